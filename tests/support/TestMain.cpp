@@ -1,0 +1,1 @@
+// Shared helpers for the engine's test suites live in this folder.
