@@ -1,0 +1,19 @@
+// The component types this build can make from a type name, in the engine's registration order.
+// The map is keyed by name; the order only decides which creator wins a name registered twice.
+#include "engine/manager/Factory.hpp"
+#include "engine/manager/SpaceComps.hpp"
+#include "engine/manager/TransformComp.hpp"
+#include "engine/statemachine/StateMachine.hpp"
+
+namespace Kiv
+{
+
+void RegisterComponentTypes(Factory& factory)
+{
+    factory.Register<TransformComp>();
+    factory.Register<SpaceRenderComp>();
+    factory.Register<SpacePauseComp>();
+    factory.Register<SMComponent>();
+}
+
+} // namespace Kiv

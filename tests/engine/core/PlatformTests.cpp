@@ -1,0 +1,107 @@
+#include "engine/core/FrameRateController.hpp"
+#include "engine/core/Paths.hpp"
+#include "support/TestSupport.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace Kiv;
+
+TEST(Paths, FileNameAndExtension)
+{
+    const std::pair<std::string, std::string> names[] = {
+        {"a\\b", "b"}, {"a\\b/c", "b/c"}, {"dir/file.scene", "file.scene"}, {"plain", "plain"}};
+    for (const auto& [path, expected] : names)
+        EXPECT_EQ(GetFileName(path), expected) << path;
+    EXPECT_EQ(StripExtension("level.scene.bak"), "level");
+    EXPECT_EQ(StripExtension(".scene"), "");
+    EXPECT_EQ(StripExtension("noext"), "noext");
+    EXPECT_EQ(NormalizePath(".\\Resources\\Scenes\\a.scene"), "./Resources/Scenes/a.scene");
+}
+
+TEST(Paths, DocumentsFolderFollowsXdgThenHome)
+{
+    KivTest::TempFolder home("home");
+    KivTest::ScopedHome scoped(home.Path());
+    ::unsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(GetDocumentsPath(), home / "Documents/");
+    EXPECT_TRUE(std::filesystem::is_directory(home.Path() / "Documents"));
+
+    std::filesystem::create_directories(home.Path() / ".config");
+    KivTest::WriteFile(home / ".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    EXPECT_EQ(GetDocumentsPath(), home / "Dokumente/");
+    EXPECT_TRUE(std::filesystem::is_directory(home.Path() / "Dokumente"));
+    EXPECT_EQ(GetTempFolderPath(), home / "Dokumente/TolmBrask/.temp/");
+}
+
+TEST(Paths, NoHomeMeansTheWorkingFolder)
+{
+    KivTest::ScopedHome scoped("");
+    EXPECT_EQ(GetDocumentsPath(), "");
+    EXPECT_EQ(GetGameFolderPath(), "TolmBrask/");
+}
+
+TEST(MessageBoxes, TitlesTextsAndConditions)
+{
+    KivTest::BoxRecorder boxes;
+    Assert(true, "file.cpp", 1, "never");
+    ErrorIf(false, "file.cpp", 2, "never");
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    const char* data = "%s%n"; // data is never used as a format
+    KIV_ASSERT(false, "value %d %s", 7, data);
+    ErrorIf(true, "/elsewhere/file.cpp", 12, "broken");
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].title, "ASSERT FAILED!");
+    EXPECT_NE(boxes.Boxes()[0].text.find("MESSAGE:\n\n\"value 7 %s%n\""), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[1].title, "ERROR!");
+    EXPECT_EQ(boxes.Boxes()[1].text.rfind("FILE:\t", 0), 0u);
+    EXPECT_NE(boxes.Boxes()[1].text.find("\nLINE:\t12\n"), std::string::npos);
+}
+
+TEST(MessageBoxes, AbortEndsTheProcessWithOne)
+{
+    EXPECT_EXIT(
+        {
+            SetMessageBoxHandler([](const std::string&, const std::string&) { return MessageBoxChoice::Abort; });
+            ErrorIf(true, "f", 1, "bye");
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST(FrameTime, ClampedAndWrapSafe)
+{
+    struct Case
+    {
+        std::uint32_t previous, now;
+        double expected;
+    };
+    const Case cases[] = {
+        {1000, 1100, 0.032}, {1000, 1020, 0.020}, {0xFFFFFFF0u, 0x00000004u, 0.020}, {0, 17, 0.017}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(FrameRateController::ElapsedSeconds(c.previous, c.now, 0.032), c.expected);
+    EXPECT_DOUBLE_EQ(FrameRateController::ElapsedSeconds(0, 500, 0.0), 0.5);
+}
+
+TEST(FrameTime, TheCapWaitsForSeventeenMilliseconds)
+{
+    FrameRateController* frc = FrameRateController::Instance();
+    std::uint32_t now = 100;
+    int reads = 0;
+    frc->SetTickSource([&] {
+        ++reads;
+        return now++;
+    });
+    frc->lastTick = 100;
+    frc->maxFrameTime = 0.032;
+    frc->BeginFrame();
+    // 17 reads spin until 117, the final reading is 118.
+    EXPECT_DOUBLE_EQ(frc->frameTime, 0.018);
+    EXPECT_EQ(frc->lastTick, 118u);
+    EXPECT_EQ(reads, 19);
+    frc->SetTickSource(nullptr);
+    frc->lastTick = 0;
+    frc->frameTime = 0;
+    frc->maxFrameTime = 0;
+}
