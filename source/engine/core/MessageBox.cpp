@@ -78,9 +78,8 @@ void Assert(bool condition, const char* sourceFile, int line, const char* format
         return;
     va_list args;
     va_start(args, format);
-    const std::string message = FormatMessage(format, args);
+    ShowBox("ASSERT FAILED!", sourceFile, line, FormatMessage(format, args));
     va_end(args);
-    ShowBox("ASSERT FAILED!", sourceFile, line, message);
 }
 
 void ErrorIf(bool condition, const char* sourceFile, int line, const char* format, ...)
@@ -89,9 +88,8 @@ void ErrorIf(bool condition, const char* sourceFile, int line, const char* forma
         return;
     va_list args;
     va_start(args, format);
-    const std::string message = FormatMessage(format, args);
+    ShowBox("ERROR!", sourceFile, line, FormatMessage(format, args));
     va_end(args);
-    ShowBox("ERROR!", sourceFile, line, message);
 }
 
 } // namespace Kiv

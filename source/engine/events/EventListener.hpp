@@ -104,6 +104,17 @@ public:
     TEventListener() : IEventListener(::Kiv::GetTypeName<T>()) {}
 };
 
+// The listener for event type T in a list of listeners, or null.
+template <class T>
+IEventListener* FindListener(const std::vector<IEventListener*>& listeners)
+{
+    const std::string name = ::Kiv::GetTypeName<T>();
+    for (IEventListener* listener : listeners)
+        if (listener->GetTypeName() == name)
+            return listener;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 template <class C, class T>

@@ -26,11 +26,7 @@ public:
     template <class T>
     IEventListener* GetListener() const
     {
-        const std::string name = ::Kiv::GetTypeName<T>();
-        for (IEventListener* listener : mListeners)
-            if (listener->GetTypeName() == name)
-                return listener;
-        return nullptr;
+        return FindListener<T>(mListeners);
     }
 
     template <class C, class T>

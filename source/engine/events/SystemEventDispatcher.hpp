@@ -56,11 +56,7 @@ struct ListenerContainer
     template <class T>
     IEventListener* GetListener() const
     {
-        const std::string name = ::Kiv::GetTypeName<T>();
-        for (IEventListener* listener : listeners)
-            if (listener->GetTypeName() == name)
-                return listener;
-        return nullptr;
+        return FindListener<T>(listeners);
     }
 
     template <class T>
