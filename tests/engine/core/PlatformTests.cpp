@@ -1,9 +1,11 @@
 #include "engine/core/FrameRateController.hpp"
+#include "engine/core/FileIO.hpp"
 #include "engine/core/Paths.hpp"
 #include "support/TestSupport.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Kiv;
 
@@ -104,4 +106,21 @@ TEST(FrameTime, TheCapWaitsForSeventeenMilliseconds)
     frc->lastTick = 0;
     frc->frameTime = 0;
     frc->maxFrameTime = 0;
+}
+
+TEST(Files, AtomicWriteReplacesOrLeavesTheOldFile)
+{
+    KivTest::TempFolder folder("files");
+    const std::string path = folder / "data.json";
+    EXPECT_FALSE(ReadTextFile(path).has_value());
+    ASSERT_TRUE(WriteTextFileAtomically(path, "old"));
+    ASSERT_TRUE(WriteTextFileAtomically(path, "new"));
+    EXPECT_EQ(ReadTextFile(path).value(), "new");
+
+    EXPECT_FALSE(WriteTextFileAtomically(folder / "missing/dir/data.json", "x"));
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::geteuid() != 0) // root writes anyway
+        EXPECT_FALSE(WriteTextFileAtomically(path, "lost"));
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
+    EXPECT_NE(ReadTextFile(path).value(), "");
 }
