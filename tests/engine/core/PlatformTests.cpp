@@ -120,7 +120,9 @@ TEST(Files, AtomicWriteReplacesOrLeavesTheOldFile)
     EXPECT_FALSE(WriteTextFileAtomically(folder / "missing/dir/data.json", "x"));
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::geteuid() != 0) // root writes anyway
+    {
         EXPECT_FALSE(WriteTextFileAtomically(path, "lost"));
+    }
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
     EXPECT_NE(ReadTextFile(path).value(), "");
 }
