@@ -1,5 +1,6 @@
 #include "engine/core/Paths.hpp"
 
+#include "engine/core/GameInfo.hpp"
 #include "engine/core/Platform.hpp"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ std::string GetDocumentsPath()
 
 std::string GetGameFolderPath()
 {
-    return GetDocumentsPath() + "TolmBrask/";
+    return GetDocumentsPath() + kGameFolderName + "/";
 }
 
 std::string GetTempFolderPath()

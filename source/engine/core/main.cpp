@@ -1,5 +1,7 @@
-// Program entry.
+// Program entry. The game takes no arguments and reads no environment variables.
+#include "engine/core/KivEngine.hpp"
+
 int main()
 {
-    return 0;
+    return Kiv::RunProgram();
 }

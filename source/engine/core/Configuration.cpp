@@ -1,0 +1,190 @@
+#include "engine/core/Configuration.hpp"
+
+#include "engine/core/FileIO.hpp"
+#include "engine/core/GameInfo.hpp"
+#include "engine/core/Paths.hpp"
+#include "engine/core/WindowManager.hpp"
+#include "engine/serializer/JsonRules.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Kiv
+{
+namespace
+{
+constexpr unsigned kMinWindowWidth = 320;
+constexpr unsigned kMinWindowHeight = 180;
+constexpr unsigned kMaxWindowSide = 16384;
+
+const char* const kSessionKeys[] = {"FullscreenEnabled", "Resolution_Width", "Resolution_Height",
+                                    "Master_IsMuted",    "Music_IsMuted",    "SFX_IsMuted",
+                                    "Master_Volume",     "Music_Volume",     "SFX_Volume"};
+
+// Until the sound system owns the groups, the applied values are what the groups hold.
+SessionSettings gAudioState;
+
+float ReadVolume(const json& j)
+{
+    return std::clamp(JsonRules::ReadFloat(j), 0.0f, 1.0f);
+}
+
+Window* TheWindow()
+{
+    return WindowManager::Exists() ? WindowManager::Instance()->GetWindow() : nullptr;
+}
+
+// Keeps a size a screen can show: at least a small window, at most the desktop.
+void ClampToDesktop(unsigned& width, unsigned& height)
+{
+    unsigned maxWidth = kMaxWindowSide;
+    unsigned maxHeight = kMaxWindowSide;
+    SDL_DisplayMode mode{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+    {
+        maxWidth = static_cast<unsigned>(mode.w);
+        maxHeight = static_cast<unsigned>(mode.h);
+    }
+    width = std::clamp(width, std::min(kMinWindowWidth, maxWidth), maxWidth);
+    height = std::clamp(height, std::min(kMinWindowHeight, maxHeight), maxHeight);
+}
+
+void ApplyWindow(const SessionSettings& settings)
+{
+    Window* window = TheWindow();
+    if (!window || !window->sdlWindow)
+        return;
+    unsigned width = settings.width ? settings.width : static_cast<unsigned>(window->width);
+    unsigned height = settings.height ? settings.height : static_cast<unsigned>(window->height);
+    ClampToDesktop(width, height);
+    window->width = static_cast<int>(width);
+    window->height = static_cast<int>(height);
+    SDL_SetWindowSize(window->sdlWindow, window->width, window->height);
+    SDL_SetWindowPosition(window->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (settings.fullscreen != window->fullscreen)
+        window->SetFullscreen(settings.fullscreen);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Project configuration
+
+bool ProjectConfigurationSystem::Initialize()
+{
+    MakeDirectory(GetDocumentsPath(), kGameFolderName);
+    MakeDirectory(GetGameFolderPath(), ".temp");
+    Load();
+    return true;
+}
+
+void ProjectConfigurationSystem::Load()
+{
+    const std::optional<std::string> text = ReadTextFile(kFileName);
+    if (!text)
+        return;
+    try
+    {
+        const json document = json::parse(*text);
+        const json& scene = JsonRules::Member(document, "DefaultScene");
+        if (!scene.is_null())
+            defaultScene = JsonRules::ReadString(scene);
+    }
+    catch (const json::exception& e)
+    {
+        std::printf("%s is not valid and was ignored: %s\n", kFileName, e.what());
+    }
+}
+
+bool ProjectConfigurationSystem::Save() const
+{
+    return WriteTextFileAtomically(kFileName, json{{"DefaultScene", defaultScene}}.dump());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session settings
+
+std::string SessionSettingsPath()
+{
+    return GetGameFolderPath() + "session_settings.conf";
+}
+
+SessionSettings ParseSessionSettings(const json& document)
+{
+    SessionSettings settings;
+    if (!document.is_object())
+        return settings;
+    for (const char* key : kSessionKeys)
+        if (!document.contains(key) || document[key].is_null())
+            return settings;
+    try
+    {
+        SessionSettings read;
+        read.fullscreen = JsonRules::ReadBool(document["FullscreenEnabled"]);
+        read.height = JsonRules::ReadUnsigned(document["Resolution_Height"]);
+        read.width = JsonRules::ReadUnsigned(document["Resolution_Width"]);
+        read.masterMuted = JsonRules::ReadBool(document["Master_IsMuted"]);
+        read.musicMuted = JsonRules::ReadBool(document["Music_IsMuted"]);
+        read.sfxMuted = JsonRules::ReadBool(document["SFX_IsMuted"]);
+        read.masterVolume = ReadVolume(document["Master_Volume"]);
+        read.musicVolume = ReadVolume(document["Music_Volume"]);
+        read.sfxVolume = ReadVolume(document["SFX_Volume"]);
+        return read;
+    }
+    catch (const json::exception& e)
+    {
+        std::printf("session_settings.conf holds a value of the wrong type, defaults are used: %s\n", e.what());
+        return SessionSettings{};
+    }
+}
+
+void ApplySessionSettings(const SessionSettings& settings)
+{
+    ApplyWindow(settings);
+    gAudioState = settings;
+}
+
+void ApplySessionSettings(const json& document)
+{
+    ApplySessionSettings(ParseSessionSettings(document));
+}
+
+void ReadSessionSettings()
+{
+    json document;
+    if (const std::optional<std::string> text = ReadTextFile(SessionSettingsPath()))
+    {
+        try
+        {
+            document = json::parse(*text);
+        }
+        catch (const json::exception& e)
+        {
+            std::printf("session_settings.conf is not valid JSON, defaults are used: %s\n", e.what());
+            document = nullptr;
+        }
+    }
+    ApplySessionSettings(document);
+}
+
+json BuildSessionSettings()
+{
+    const Window* window = TheWindow();
+    json settings;
+    settings["FullscreenEnabled"] = window ? window->fullscreen : gAudioState.fullscreen;
+    settings["Resolution_Width"] = window ? window->width : static_cast<int>(gAudioState.width);
+    settings["Resolution_Height"] = window ? window->height : static_cast<int>(gAudioState.height);
+    settings["Master_IsMuted"] = gAudioState.masterMuted;
+    settings["Music_IsMuted"] = gAudioState.musicMuted;
+    settings["SFX_IsMuted"] = gAudioState.sfxMuted;
+    settings["Master_Volume"] = static_cast<double>(gAudioState.masterVolume);
+    settings["Music_Volume"] = static_cast<double>(gAudioState.musicVolume);
+    settings["SFX_Volume"] = static_cast<double>(gAudioState.sfxVolume);
+    return settings;
+}
+
+bool WriteSessionSettings()
+{
+    return WriteTextFileAtomically(SessionSettingsPath(), BuildSessionSettings().dump(4));
+}
+
+} // namespace Kiv

@@ -1,0 +1,152 @@
+#include "engine/core/KivEngine.hpp"
+
+#include "engine/core/Configuration.hpp"
+#include "engine/core/FrameRateController.hpp"
+#include "engine/core/GameStateMgr.hpp"
+#include "engine/core/Paths.hpp"
+#include "engine/core/Platform.hpp"
+#include "engine/core/TempFiles.hpp"
+#include "engine/core/WindowManager.hpp"
+#include "engine/editor/UndoController.hpp"
+#include "engine/logic/arena/BeatenArenaRegistry.hpp"
+#include "engine/logic/level/ProgressFiles.hpp"
+#include "engine/manager/Archetype.hpp"
+#include "engine/manager/ChangeSceneMgr.hpp"
+#include "engine/manager/Factory.hpp"
+#include "engine/manager/GameObject.hpp"
+#include "engine/manager/Logic.hpp"
+#include "engine/manager/Scene.hpp"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace Kiv
+{
+namespace
+{
+bool Step(const char* name, bool ok)
+{
+    if (!ok)
+        std::fprintf(stderr, "Start-up failed: %s\n", name);
+    return ok;
+}
+} // namespace
+
+bool KivEngine::Initialize()
+{
+    GetOrAddSysListener<Kiv_QuitGameEvent>()->AddMemberHandler(this, &KivEngine::OnQuitGame);
+    const bool windowed = !sOptions.headless;
+    if (windowed && !Step("window", WindowManager::Instance()->Initialize()))
+        return false;
+    if (!Step("scene", Scene::Instance()->Initialize()))
+        return false;
+    if (!Step("game states", GameStateMgr::Instance()->Initialize()))
+        return false;
+    if (!Step("logic", Logic::Instance()->Initialize()))
+        return false;
+    if (!Step("factory", Factory::Instance()->Initialize()))
+        return false;
+    if (!Step("archetypes", Archetype::Instance()->Initialize()))
+        return false;
+    FrameRateController::Instance()->maxFrameTime = 0.032;
+    ReadSessionSettings();
+    ResetBeatenArenaRegistry();
+    ResetLeverRegistry();
+    ResetRespawnPoint();
+    return true;
+}
+
+void KivEngine::Run(IGameState* initial)
+{
+    GameStateMgr* states = GameStateMgr::Instance();
+    states->Begin(initial ? initial->id : 0);
+    Scene::Instance()->Load(ProjectConfigurationSystem::Instance()->defaultScene);
+    mbHadFocus = WindowManager::Exists() && WindowManager::Instance()->HasFocus();
+    mbRememberedMute = false;
+    states->Run([this] { FramePass(); }, [] { Scene::Instance()->UnloadAll(); });
+    TempFiles::DeleteAll();
+    SessionConfig::Instance();
+    WriteSessionSettings();
+}
+
+void KivEngine::FramePass()
+{
+    FrameRateController::Instance()->BeginFrame();
+    RunPass();
+}
+
+void KivEngine::StepFrame(double frameTime)
+{
+    FrameRateController::Instance()->frameTime = frameTime;
+    RunPass();
+}
+
+void KivEngine::FollowFocus()
+{
+    if (!WindowManager::Exists())
+        return;
+    const bool focus = WindowManager::Instance()->HasFocus();
+    if (focus == mbHadFocus)
+        return;
+    mbHadFocus = focus;
+}
+
+void KivEngine::RunPass()
+{
+    FollowFocus();
+    if (WindowManager::Exists() && WindowManager::Instance()->IsHiddenOrMinimised())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return;
+    }
+    Logic::Instance()->Update();
+    GameObject::DestroyPending();
+    ChangeSceneMgr::Instance()->Update();
+}
+
+void KivEngine::OnQuitGame(Kiv_QuitGameEvent&)
+{
+    GameStateMgr::Instance()->nextId = GameStateMgr::kQuit;
+}
+
+KivEngine::~KivEngine()
+{
+    ProjectConfigurationSystem::DestroyInstance();
+    SessionConfig::DestroyInstance();
+    Scene::DestroyInstance();
+    Logic::DestroyInstance();
+    GameStateMgr::DestroyInstance();
+    Factory::DestroyInstance();
+    WindowManager::DestroyInstance();
+    UndoController::DestroyInstance();
+    Archetype::DestroyInstance();
+    ChangeSceneMgr::DestroyInstance();
+    ClearListeners();
+}
+
+void DestroyEngine()
+{
+    KivEngine::DestroyInstance();
+}
+
+int RunProgram()
+{
+    ProjectConfigurationSystem::Instance()->Initialize();
+    Platform::FileLock lock;
+    if (!lock.Acquire(GetTempFolderPath() + ".lock"))
+        return -1;
+    if (!KivEngine::Instance()->Initialize())
+    {
+        DestroyEngine();
+        return 1;
+    }
+    GameStateMgr::Instance()->AddState(new LevelDemo());
+    KivEngine::Instance()->Run(GameStateMgr::Instance()->GetState(1));
+    DestroyEngine();
+    lock.Release();
+    return 0;
+}
+
+} // namespace Kiv

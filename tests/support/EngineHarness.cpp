@@ -1,0 +1,93 @@
+#include "support/EngineHarness.hpp"
+
+#include "engine/core/KivEngine.hpp"
+#include "engine/core/Configuration.hpp"
+#include "engine/manager/GameObject.hpp"
+#include "engine/manager/Scene.hpp"
+
+#include <filesystem>
+
+namespace KivTest
+{
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+EngineHarness::EngineHarness(HarnessOptions options)
+{
+    for (const char* folder : {"Resources/Scenes", "Resources/Archetypes", "Resources/Data"})
+        fs::create_directories(mWork.Path() / folder);
+    for (const std::string& content : options.gameContent)
+        fs::copy(fs::path(KIV_GAME_DIR) / content, mWork.Path() / content,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (options.writeArchetypes)
+        WriteFile(mWork / "Resources/Archetypes/archetypes.archs", json{{"archetypes", options.archetypes}}.dump(4));
+    mCwd = std::make_unique<ScopedWorkingFolder>(mWork.Path());
+    mHomeScope = std::make_unique<ScopedHome>(mHome.Path());
+
+    Kiv::KivEngine::SetOptions({.headless = !options.window});
+    Kiv::ProjectConfigurationSystem::Instance()->Initialize();
+    mStarted = Kiv::KivEngine::Instance()->Initialize();
+}
+
+EngineHarness::~EngineHarness()
+{
+    if (Kiv::Scene::Exists())
+        Kiv::Scene::Instance()->UnloadAll();
+    Kiv::DestroyEngine();
+    Kiv::KivEngine::SetOptions({});
+}
+
+void EngineHarness::WriteScene(const std::string& name, const json& scene)
+{
+    WriteFile(mWork / ("Resources/Scenes/" + name + ".scene"), scene.dump(4));
+}
+
+bool EngineHarness::LoadScene(const std::string& name, const json& scene)
+{
+    WriteScene(name, scene);
+    return Kiv::Scene::Instance()->Load(name);
+}
+
+void EngineHarness::Step(int frames, double frameTime)
+{
+    for (int i = 0; i < frames; ++i)
+        Kiv::KivEngine::Instance()->StepFrame(frameTime);
+}
+
+Kiv::GameObject* EngineHarness::Find(const std::string& objectName) const
+{
+    return Kiv::Scene::Instance()->FindObject(objectName);
+}
+
+namespace SceneJson
+{
+json Transform(float x, float y, float z, float sx, float sy)
+{
+    return {{"__type", "Kiv::TransformComp"},
+            {"mLocal", {{"pos", {{"x", x}, {"y", y}, {"z", z}}}, {"rot", 0.0}, {"scale", {{"x", sx}, {"y", sy}, {"z", 1.0}}}}}};
+}
+
+json Object(const std::string& name, json comps, json children)
+{
+    return {{"name", name}, {"spaceid", -1}, {"id", 0}, {"tags", nullptr}, {"comps", std::move(comps)},
+            {"children", std::move(children)}};
+}
+
+json Space(const std::string& name, int layer, json children)
+{
+    json comps = json::array({json{{"__type", "Kiv::SpaceRenderComp"}, {"mbDefaultRenderState", true}},
+                              json{{"__type", "Kiv::IComp"}}});
+    json space = Object(name, std::move(comps), std::move(children));
+    space["spaceid"] = layer;
+    return space;
+}
+
+json Scene(const std::string& name, json spaces)
+{
+    return {{"resources", {{"ResourceBundles", json::array()}, {"ResourceTypeMap", json::array()}, {"Version", 1}}},
+            {"sceneName", name},
+            {"spaces", std::move(spaces)}};
+}
+} // namespace SceneJson
+
+} // namespace KivTest

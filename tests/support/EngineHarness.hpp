@@ -1,0 +1,67 @@
+#pragma once
+// The frame-stepping test fixture: starts the engine's systems (headless unless a test asks for a
+// window) in a temporary working folder with a temporary Documents folder, loads scenes from JSON,
+// and steps frames with a fixed frame time in the engine's own order.
+#include "support/TestSupport.hpp"
+
+#include <nlohmann/json.hpp>
+#include <memory>
+#include <string>
+
+namespace Kiv
+{
+class GameObject;
+}
+
+namespace KivTest
+{
+
+struct HarnessOptions
+{
+    bool window = false;
+    // The archetypes file's "archetypes" object; the engine refuses to start without the file.
+    nlohmann::json archetypes = nlohmann::json::object();
+    bool writeArchetypes = true;
+    // Copies these folders of the game's own content (e.g. "Resources/Shaders") into the working
+    // folder.
+    std::vector<std::string> gameContent;
+};
+
+class EngineHarness
+{
+public:
+    explicit EngineHarness(HarnessOptions options = {});
+    ~EngineHarness();
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
+    bool Started() const { return mStarted; }
+
+    // Writes Resources/Scenes/<name>.scene and loads it through the scene.
+    bool LoadScene(const std::string& name, const nlohmann::json& scene);
+    void WriteScene(const std::string& name, const nlohmann::json& scene);
+    // Steps frames with a fixed frame time.
+    void Step(int frames = 1, double frameTime = 1.0 / 60.0);
+
+    Kiv::GameObject* Find(const std::string& objectName) const;
+    std::string WorkPath(const std::string& relative) const { return mWork / relative; }
+    std::string HomePath(const std::string& relative) const { return mHome / relative; }
+
+private:
+    TempFolder mWork{"kiv-work"};
+    TempFolder mHome{"kiv-home"};
+    std::unique_ptr<ScopedWorkingFolder> mCwd;
+    std::unique_ptr<ScopedHome> mHomeScope;
+    bool mStarted = false;
+};
+
+// Scene documents for tests, in the scene file's form.
+namespace SceneJson
+{
+nlohmann::json Transform(float x, float y, float z = 0.0f, float sx = 100.0f, float sy = 100.0f);
+nlohmann::json Object(const std::string& name, nlohmann::json comps = nullptr, nlohmann::json children = nullptr);
+nlohmann::json Space(const std::string& name, int layer, nlohmann::json children = nullptr);
+nlohmann::json Scene(const std::string& name, nlohmann::json spaces);
+} // namespace SceneJson
+
+} // namespace KivTest
