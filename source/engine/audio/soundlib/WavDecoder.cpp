@@ -79,6 +79,11 @@ Result decodeWavFile(const char* path, PcmData* pcm, std::string* detail)
         *detail = "the file has no sample rate or no channels";
         return ERR_FORMAT;
     }
+    if (!wav.data || wav.length == 0)
+    {
+        *detail = "the file holds no samples";
+        return ERR_FORMAT;
+    }
     return convertToFloat(spec, wav, pcm, detail);
 }
 
