@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -91,6 +92,34 @@ TEST(SoundFile, DecodesIntegerAndFloatFormats)
         rig.render(100);
         EXPECT_FALSE(playing(channel)) << c.name << " plays longer than its 300 ms";
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The game's own sound files, as committed, decode and have their intended lengths.
+TEST(SoundFile, GameSoundsLoad)
+{
+    SoundRig rig(OutputKind::Silent);
+    const std::filesystem::path folder = std::filesystem::path(KIV_GAME_DIR) / "Resources" / "Audio";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".wav")
+            continue;
+        ++count;
+        Sound sound;
+        EXPECT_EQ(rig.system().createSound(entry.path().string().c_str(), MODE_LOOP_NORMAL, &sound), OK)
+            << entry.path();
+        // Music loops last from four to eight seconds, effects under one.
+        const bool music = entry.path().filename().string().rfind("music_", 0) == 0;
+        Channel channel = rig.play(sound);
+        EXPECT_EQ(channel.setPosition(music ? 3999 : 50), OK) << entry.path();
+        EXPECT_EQ(channel.setPosition(music ? 8000 : 1000), ERR_INVALID_POSITION) << entry.path();
+    }
+    EXPECT_GE(count, 5);
 }
 
 } // namespace
