@@ -9,16 +9,8 @@ constexpr int kRate = 22050;
 
 Note pluck(double start, int midi, float amplitude)
 {
-    Note n;
-    n.start = start;
-    n.length = 0.7;
-    n.frequency = midiToHz(midi);
-    n.amplitude = amplitude;
-    n.wave = Wave::Triangle;
-    n.attack = 0.004;
-    n.decay = 0.3;
-    n.release = 0.1;
-    return n;
+    return Note{.start = start, .length = 0.7, .frequency = midiToHz(midi), .amplitude = amplitude,
+                .wave = Wave::Triangle, .attack = 0.004, .decay = 0.3, .release = 0.1};
 }
 
 // Calm: A minor, F, C, G, two seconds each, at 120 beats a minute; a soft pad, a bass note per
@@ -32,27 +24,12 @@ Track calmLoop()
     for (int bar = 0; bar < 4; ++bar)
     {
         const double barStart = bar * 2.0;
+        // The pad overlaps the next chord; the last one wraps into the first.
         for (int tone : chords[bar])
-        {
-            Note pad;
-            pad.start = barStart;
-            pad.length = 2.4; // overlaps the next chord; the last one wraps into the first
-            pad.frequency = midiToHz(tone);
-            pad.amplitude = 0.10f;
-            pad.wave = Wave::Triangle;
-            pad.attack = 0.45;
-            pad.release = 0.7;
-            addNote(track, pad);
-        }
-        Note bass;
-        bass.start = barStart;
-        bass.length = 2.0;
-        bass.frequency = midiToHz(roots[bar]);
-        bass.amplitude = 0.25f;
-        bass.attack = 0.02;
-        bass.decay = 1.2;
-        bass.release = 0.3;
-        addNote(track, bass);
+            addNote(track, Note{.start = barStart, .length = 2.4, .frequency = midiToHz(tone), .amplitude = 0.10f,
+                                .wave = Wave::Triangle, .attack = 0.45, .release = 0.7});
+        addNote(track, Note{.start = barStart, .length = 2.0, .frequency = midiToHz(roots[bar]), .amplitude = 0.25f,
+                            .attack = 0.02, .decay = 1.2, .release = 0.3});
         for (int step = 0; step < 8; ++step)
             addNote(track, pluck(barStart + step * 0.25, chords[bar][arpeggio[step]] + 12, 0.12f));
     }
@@ -62,14 +39,8 @@ Track calmLoop()
 
 void drumBeat(Track& track, double at, bool backbeat, std::uint32_t seed)
 {
-    Note kick;
-    kick.start = at;
-    kick.length = 0.25;
-    kick.frequency = 150.0;
-    kick.endFrequency = 45.0;
-    kick.amplitude = 0.7f;
-    kick.decay = 0.12;
-    addNote(track, kick);
+    addNote(track, Note{.start = at, .length = 0.25, .frequency = 150.0, .endFrequency = 45.0, .amplitude = 0.7f,
+                        .decay = 0.12});
     if (backbeat)
         addNoise(track, NoiseBurst{at, 0.2, 0.35f, 0.06, 0.45, false, seed});
     for (int half = 0; half < 2; ++half)
@@ -90,28 +61,13 @@ Track battleLoop()
         for (int beat = 0; beat < 4; ++beat)
             drumBeat(track, barStart + beat * 0.5, beat % 2 == 1, seed++);
         for (int step = 0; step < 16; ++step)
-        {
-            Note bass;
-            bass.start = barStart + step * 0.125;
-            bass.length = 0.12;
-            bass.frequency = midiToHz(roots[bar] + (step % 4 == 2 ? 12 : 0));
-            bass.amplitude = 0.16f;
-            bass.wave = Wave::Square;
-            bass.decay = 0.08;
-            addNote(track, bass);
-        }
+            addNote(track, Note{.start = barStart + step * 0.125, .length = 0.12,
+                                .frequency = midiToHz(roots[bar] + (step % 4 == 2 ? 12 : 0)), .amplitude = 0.16f,
+                                .wave = Wave::Square, .decay = 0.08});
         for (double at : {0.75, 1.75})
             for (int tone : stabs[bar])
-            {
-                Note stab;
-                stab.start = barStart + at;
-                stab.length = 0.25;
-                stab.frequency = midiToHz(tone);
-                stab.amplitude = 0.07f;
-                stab.wave = Wave::Saw;
-                stab.decay = 0.12;
-                addNote(track, stab);
-            }
+                addNote(track, Note{.start = barStart + at, .length = 0.25, .frequency = midiToHz(tone),
+                                    .amplitude = 0.07f, .wave = Wave::Saw, .decay = 0.12});
     }
     track.normalize(0.5f);
     return track;
@@ -121,15 +77,8 @@ Track battleLoop()
 Track jump()
 {
     Track track(kRate, 0.2, false);
-    Note n;
-    n.length = 0.2;
-    n.frequency = 280.0;
-    n.endFrequency = 900.0;
-    n.amplitude = 0.5f;
-    n.wave = Wave::Square;
-    n.decay = 0.09;
-    n.release = 0.03;
-    addNote(track, n);
+    addNote(track, Note{.length = 0.2, .frequency = 280.0, .endFrequency = 900.0, .amplitude = 0.5f,
+                        .wave = Wave::Square, .decay = 0.09, .release = 0.03});
     track.normalize(0.7f);
     return track;
 }
@@ -138,13 +87,7 @@ Track jump()
 Track hit()
 {
     Track track(kRate, 0.3, false);
-    Note body;
-    body.length = 0.3;
-    body.frequency = 140.0;
-    body.endFrequency = 45.0;
-    body.amplitude = 0.8f;
-    body.decay = 0.08;
-    addNote(track, body);
+    addNote(track, Note{.length = 0.3, .frequency = 140.0, .endFrequency = 45.0, .amplitude = 0.8f, .decay = 0.08});
     addNoise(track, NoiseBurst{0.0, 0.15, 0.5f, 0.035, 0.7, false, 99});
     track.normalize(0.7f);
     return track;
@@ -164,12 +107,7 @@ Track chime()
 Track button()
 {
     Track track(kRate, 0.07, false);
-    Note n;
-    n.length = 0.07;
-    n.frequency = 1200.0;
-    n.amplitude = 0.4f;
-    n.decay = 0.015;
-    addNote(track, n);
+    addNote(track, Note{.length = 0.07, .frequency = 1200.0, .amplitude = 0.4f, .decay = 0.015});
     addNoise(track, NoiseBurst{0.0, 0.02, 0.2f, 0.004, 0.2, true, 5});
     track.normalize(0.6f);
     return track;

@@ -125,17 +125,9 @@ void addBell(Track& track, double start, double frequency, float amplitude, doub
     const double ratios[] = {1.0, 2.76, 5.40};
     const float weights[] = {1.0f, 0.45f, 0.2f};
     for (int p = 0; p < 3; ++p)
-    {
-        Note partial;
-        partial.start = start;
-        partial.length = decay * 5.0;
-        partial.frequency = frequency * ratios[p];
-        partial.amplitude = amplitude * weights[p];
-        partial.attack = 0.002;
-        partial.decay = decay / (1.0 + p);
-        partial.release = 0.05;
-        addNote(track, partial);
-    }
+        addNote(track, Note{.start = start, .length = decay * 5.0, .frequency = frequency * ratios[p],
+                            .amplitude = amplitude * weights[p], .attack = 0.002, .decay = decay / (1.0 + p),
+                            .release = 0.05});
 }
 
 } // namespace AudioGen

@@ -174,19 +174,22 @@ void Core::endChannel(int index)
     freeChannels_.push_back(index);
 }
 
+int Core::oldestChannel(int except) const
+{
+    int oldest = -1;
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].live && static_cast<int>(i) != except &&
+            (oldest < 0 || channels_[i].serial < channels_[oldest].serial))
+            oldest = static_cast<int>(i);
+    return oldest;
+}
+
 int Core::takeFreeChannel()
 {
     if (freeChannels_.empty())
         update();
     if (freeChannels_.empty())
-    {
-        // Every channel is busy: the one started longest ago makes room.
-        int oldest = -1;
-        for (std::size_t i = 0; i < channels_.size(); ++i)
-            if (channels_[i].live && (oldest < 0 || channels_[i].serial < channels_[oldest].serial))
-                oldest = static_cast<int>(i);
-        endChannel(oldest);
-    }
+        endChannel(oldestChannel(-1)); // every channel is busy: the one started longest ago makes room
     const int index = freeChannels_.back();
     freeChannels_.pop_back();
     return index;
@@ -371,11 +374,7 @@ Result Core::playSound(const Sound& sound, const ChannelGroup* group, bool pause
     if (!started)
     {
         // The device has fewer sources than channels were asked for: free the oldest one.
-        int oldest = -1;
-        for (std::size_t i = 0; i < channels_.size(); ++i)
-            if (channels_[i].live && static_cast<int>(i) != index &&
-                (oldest < 0 || channels_[i].serial < channels_[oldest].serial))
-                oldest = static_cast<int>(i);
+        const int oldest = oldestChannel(index);
         if (oldest >= 0)
         {
             endChannel(oldest);

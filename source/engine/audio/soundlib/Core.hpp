@@ -112,6 +112,7 @@ private:
     SoundSlot* liveSound(const Ref& ref);
     bool pollChannel(int index);
     void endChannel(int index);
+    int oldestChannel(int except) const; // -1 when no other channel is live
     int takeFreeChannel();
 
     bool groupContains(int group, int descendant) const;
