@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 using namespace KivSound;
 using namespace KivSoundTest;
@@ -101,38 +104,93 @@ TEST(Lifecycle, ErrorStringsNameEveryResult)
     EXPECT_STREQ(ErrorString(static_cast<Result>(999)), "Unknown error.");
 }
 
+// The two scenarios below change OpenAL's configuration through the environment, so each runs in
+// a process of its own (the setting is read once per process) and returns its exit code; objects
+// go out of scope before the process exits, so temporary files are removed.
+
 // Without any output device the system says so once and carries on silently, positions moving
-// with time. OpenAL is told to use a back end that does not exist, in a process of its own so
-// the setting cannot leak into other tests.
+// with time. OpenAL is told to use a back end that does not exist.
+int fallBackToSilence()
+{
+    setenv("ALSOFT_DRIVERS", "kiv-no-such-backend", 1);
+    std::vector<std::string> lines;
+    double now = 0.0;
+    InitOptions options;
+    options.log = [&](const std::string& line) { lines.push_back(line); };
+    options.clock = [&] { return now; };
+    System system;
+    if (system.init(16, INIT_NORMAL, &options) != OK || lines.size() != 1 ||
+        lines[0].find("silent device") == std::string::npos)
+        return 1;
+    TempFolder folder;
+    const std::string path = folder.path("tone.wav");
+    writeWavFile(path, WavFormat{}, sine(1.0, 441.0, 0.2f));
+    Sound sound;
+    Channel channel;
+    system.createSound(path.c_str(), MODE_DEFAULT, &sound);
+    system.playSound(sound, nullptr, false, &channel);
+    now = 0.5;
+    unsigned int position = 0;
+    channel.getPosition(&position);
+    std::fprintf(stderr, "position %u\n", position);
+    return position == 500 ? 0 : 2;
+}
+
 TEST(LifecycleDeathTest, FallsBackToTheSilentDevice)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("ALSOFT_DRIVERS", "kiv-no-such-backend", 1);
-            std::vector<std::string> lines;
-            double now = 0.0;
-            InitOptions options;
-            options.log = [&](const std::string& line) { lines.push_back(line); };
-            options.clock = [&] { return now; };
-            System system;
-            if (system.init(16, INIT_NORMAL, &options) != OK || lines.size() != 1 ||
-                lines[0].find("silent device") == std::string::npos)
-                std::exit(1);
-            TempFolder folder;
-            const std::string path = folder.path("tone.wav");
-            writeWavFile(path, WavFormat{}, sine(1.0, 441.0, 0.2f));
-            Sound sound;
-            Channel channel;
-            system.createSound(path.c_str(), MODE_DEFAULT, &sound);
-            system.playSound(sound, nullptr, false, &channel);
-            now = 0.5;
-            unsigned int position = 0;
-            channel.getPosition(&position);
-            std::fprintf(stderr, "position %u\n", position);
-            std::exit(position == 500 ? 0 : 2);
-        },
-        ::testing::ExitedWithCode(0), "position 500");
+    EXPECT_EXIT(std::exit(fallBackToSilence()), ::testing::ExitedWithCode(0), "position 500");
+}
+
+// The path the game takes on a machine with sound: a real device whose mixer runs on its own
+// thread. OpenAL's wave-file back end stands in for the sound card; the channel must play its two
+// passes in real time, end, and leave what it played in the file.
+int playOnAThreadedDevice()
+{
+    TempFolder folder;
+    const std::string written = folder.path("device.wav");
+    std::ofstream(folder.path("alsoft.conf")) << "[general]\ndrivers = wave\n[wave]\nfile = " << written << "\n";
+    setenv("ALSOFT_CONF", folder.path("alsoft.conf").c_str(), 1);
+    const std::string tone = folder.path("tone.wav");
+    writeWavFile(tone, WavFormat{}, sine(0.3, 441.0, 0.2f));
+
+    System system;
+    std::vector<std::string> lines;
+    InitOptions options;
+    options.log = [&](const std::string& line) { lines.push_back(line); };
+    if (system.init(512, INIT_NORMAL, &options) != OK || !lines.empty())
+        return 1;
+    Sound sound;
+    Channel channel;
+    system.createSound(tone.c_str(), MODE_DEFAULT, &sound);
+    sound.setLoopCount(1);
+    system.playSound(sound, nullptr, false, &channel);
+    const auto start = std::chrono::steady_clock::now();
+    while (playing(channel) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(17));
+        system.update();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    system.close(); // the wave back end completes its file when the device closes
+
+    System reader;
+    reader.init(4, INIT_SILENT, nullptr);
+    Sound recording;
+    Channel check;
+    if (reader.createSound(written.c_str(), MODE_DEFAULT, &recording) != OK)
+        return 2;
+    reader.playSound(recording, nullptr, true, &check);
+    // Two passes of 300 ms were mixed into the file, not cut short.
+    const bool complete = check.setPosition(550) == OK;
+    std::fprintf(stderr, "ended after %.2f s, file complete %d\n", seconds, complete);
+    return seconds >= 0.55 && seconds < 10.0 && complete ? 0 : 3;
+}
+
+TEST(LifecycleDeathTest, PlaysOnADeviceWithItsOwnMixerThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(playOnAThreadedDevice()), ::testing::ExitedWithCode(0), "ended after");
 }
 
 } // namespace
