@@ -1,6 +1,6 @@
 // audiogen <output folder>: writes the game's generated music loops and sound effects there
 // as 16-bit mono WAV files.
-#include "Pieces.hpp"
+#include "Clips.hpp"
 
 #include "engine/audio/soundlib/WavWriter.hpp"
 
@@ -22,16 +22,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "audiogen: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
         return 1;
     }
-    for (const AudioGen::Piece& piece : AudioGen::makeAllPieces())
+    for (const AudioGen::Clip& clip : AudioGen::makeAllClips())
     {
-        const std::string path = (folder / piece.fileName).string();
-        const KivSound::WavFormat format{piece.track.rate(), 1, 16};
-        if (!KivSound::writeWavFile(path, format, piece.track.samples()))
+        const std::string path = (folder / clip.fileName).string();
+        const KivSound::WavFormat format{clip.track.rate(), 1, 16};
+        if (!KivSound::writeWavFile(path, format, clip.track.samples()))
         {
             std::fprintf(stderr, "audiogen: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%s  %.2f s\n", path.c_str(), piece.track.seconds());
+        std::printf("%s  %.2f s\n", path.c_str(), clip.track.seconds());
     }
     return 0;
 }

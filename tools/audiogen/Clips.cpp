@@ -1,4 +1,4 @@
-#include "Pieces.hpp"
+#include "Clips.hpp"
 
 namespace AudioGen
 {
@@ -115,16 +115,16 @@ Track button()
 
 } // namespace
 
-std::vector<Piece> makeAllPieces()
+std::vector<Clip> makeAllClips()
 {
-    std::vector<Piece> pieces;
-    pieces.push_back({"music_calm.wav", calmLoop()});
-    pieces.push_back({"music_battle.wav", battleLoop()});
-    pieces.push_back({"sfx_jump.wav", jump()});
-    pieces.push_back({"sfx_hit.wav", hit()});
-    pieces.push_back({"sfx_chime.wav", chime()});
-    pieces.push_back({"sfx_button.wav", button()});
-    return pieces;
+    std::vector<Clip> clips;
+    clips.push_back({"music_calm.wav", calmLoop()});
+    clips.push_back({"music_battle.wav", battleLoop()});
+    clips.push_back({"sfx_jump.wav", jump()});
+    clips.push_back({"sfx_hit.wav", hit()});
+    clips.push_back({"sfx_chime.wav", chime()});
+    clips.push_back({"sfx_button.wav", button()});
+    return clips;
 }
 
 } // namespace AudioGen

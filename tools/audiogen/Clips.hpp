@@ -8,12 +8,12 @@
 namespace AudioGen
 {
 
-struct Piece
+struct Clip
 {
     std::string fileName;
     Track track;
 };
 
-std::vector<Piece> makeAllPieces();
+std::vector<Clip> makeAllClips();
 
 } // namespace AudioGen
