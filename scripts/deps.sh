@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libglew-dev libgl-dev libgl1-mesa-dri
   libimgui-dev nlohmann-json3-dev libstb-dev libglm-dev libopenal-dev libopenal1
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils xdotool
+  libx11-dev xvfb x11-utils xdotool
 )
 
 missing=()
