@@ -11,14 +11,6 @@
 
 namespace KivSpine
 {
-namespace
-{
-float wrapDegrees(float degrees)
-{
-    return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f);
-}
-} // namespace
-
 // ---- AnimationStateData ----
 
 AnimationStateData::AnimationStateData(SkeletonData* skeletonData) : skeletonData(skeletonData) {}
@@ -77,6 +69,9 @@ AnimationState::AnimationState(AnimationStateData* stateData) : data(stateData)
 {
     const SkeletonData* skeletonData = data ? data->getSkeletonData() : nullptr;
     propertyMarks.assign(skeletonData ? static_cast<size_t>(skeletonData->propertyCount()) : 0, 0);
+    if (skeletonData)
+        for (const auto& animation : skeletonData->getAnimations())
+            mostTimelines = std::max(mostTimelines, animation->getTimelines().size());
     firedEvents.reserve(16);
     notifications.reserve(16);
 }
@@ -98,6 +93,10 @@ TrackEntry* AnimationState::obtainEntry(size_t track, Animation* animation, bool
     {
         entryStorage.push_back(std::make_unique<TrackEntry>());
         entry = entryStorage.back().get();
+        // Sized once for any animation, so a reused entry never grows its tables.
+        entry->modes.reserve(mostTimelines);
+        entry->holdMix.reserve(mostTimelines);
+        entry->rotationMemory.reserve(mostTimelines);
     }
     else
     {
@@ -540,7 +539,7 @@ void AnimationState::applyRotation(const Timeline& timeline, Skeleton& skeleton,
         rotate.apply(skeleton, 0, time, nullptr, 1, blend, MixDirection::In);
         return;
     }
-    Bone* bone = skeleton.getBones()[static_cast<size_t>(rotate.getBoneIndex())];
+    Bone* bone = &skeleton.boneAt(static_cast<size_t>(rotate.getBoneIndex()));
     if (!bone->isActive())
         return;
     const float setup = bone->getData().rotation;

@@ -265,6 +265,7 @@ private:
     bool draining = false;
     bool animationsChanged = false;
     std::vector<uint8_t> propertyMarks;
+    size_t mostTimelines = 0; // of any animation of the skeleton data
     float timeScale = 1;
     std::vector<std::unique_ptr<TrackEntry>> entryStorage;
     std::vector<TrackEntry*> freeEntries;

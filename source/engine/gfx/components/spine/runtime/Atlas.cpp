@@ -18,6 +18,17 @@ std::string_view trim(std::string_view s)
     return s.substr(first, last - first + 1);
 }
 
+// 'text' (built by appending: g++ 12 misreports "'" + std::string(...) under -O2).
+std::string quoted(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
+
 std::vector<std::string_view> splitValues(std::string_view s)
 {
     std::vector<std::string_view> values;
@@ -112,7 +123,7 @@ private:
         else if (page)
             readPageValue(key, values);
         else
-            fail("'" + std::string(key) + "' outside a page");
+            fail(quoted(key) + " outside a page");
     }
 
     void readName(std::string_view name)
@@ -138,7 +149,7 @@ private:
     {
         if (values.size() < count)
         {
-            fail("'" + std::string(key) + "' needs " + std::to_string(count) + " values");
+            fail(quoted(key) + " needs " + std::to_string(count) + " values");
             return false;
         }
         for (size_t i = 0; i < count; ++i)
@@ -147,8 +158,7 @@ private:
             const auto result = std::from_chars(v.data(), v.data() + v.size(), out[i]);
             if (result.ec != std::errc() || result.ptr != v.data() + v.size())
             {
-                fail("'" + std::string(key) + "' has a value that is not a whole number: '" + std::string(v) +
-                     "'");
+                fail(quoted(key) + " has a value that is not a whole number: " + quoted(v));
                 return false;
             }
         }
@@ -166,7 +176,7 @@ private:
         else if (key == "format")
         {
             if (!parseName(values[0], kFormatNames, page->format))
-                fail("unknown page format '" + std::string(values[0]) + "'");
+                fail("unknown page format " + quoted(values[0]));
         }
         else if (key == "filter")
         {
@@ -178,7 +188,7 @@ private:
         {
             const auto r = values[0];
             if (r != "none" && r != "x" && r != "y" && r != "xy")
-                fail("bad page repeat '" + std::string(r) + "'");
+                fail("bad page repeat " + quoted(r));
             page->uWrap = r.find('x') != std::string_view::npos ? AtlasWrap::Repeat : AtlasWrap::ClampToEdge;
             page->vWrap = r.find('y') != std::string_view::npos ? AtlasWrap::Repeat : AtlasWrap::ClampToEdge;
         }
@@ -253,7 +263,7 @@ bool computeUVs(Atlas& atlas, std::string& error)
         const AtlasPage& page = *region->page;
         if (page.width <= 0 || page.height <= 0)
         {
-            error = "page '" + page.name + "' has no size";
+            error = "page " + quoted(page.name) + " has no size";
             return false;
         }
         const float w = static_cast<float>(page.width);

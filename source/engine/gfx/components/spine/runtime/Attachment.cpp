@@ -80,7 +80,7 @@ void VertexAttachment::computeWorldVertices(const Slot& slot, size_t start, size
         boneCursor += static_cast<size_t>(n) + 1;
         influence += static_cast<size_t>(n);
     }
-    const std::vector<Bone*>& skeletonBones = slot.getSkeleton().getBones();
+    const Skeleton& skeleton = slot.getSkeleton();
     const bool deformed = !deform.empty();
     for (size_t i = 0, w = offset; i < vertexCount; ++i, w += stride)
     {
@@ -88,7 +88,7 @@ void VertexAttachment::computeWorldVertices(const Slot& slot, size_t start, size
         const int n = bones[boneCursor++];
         for (int k = 0; k < n; ++k, ++influence)
         {
-            const Bone& bone = *skeletonBones[static_cast<size_t>(bones[boneCursor++])];
+            const Bone& bone = skeleton.boneAt(static_cast<size_t>(bones[boneCursor++]));
             float vx = vertices[influence * 3];
             float vy = vertices[influence * 3 + 1];
             const float weight = vertices[influence * 3 + 2];

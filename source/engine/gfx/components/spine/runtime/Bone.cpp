@@ -133,7 +133,7 @@ void Bone::updateWorldTransform()
     worldX = p.a * x + p.b * y + parent->worldX;
     worldY = p.c * x + p.d * y + parent->worldY;
 
-    Mat2 m;
+    Mat2 m{1, 0, 0, 1};
     switch (data->transformMode)
     {
     case TransformMode::Normal:

@@ -38,6 +38,10 @@ public:
     // Slots in drawing order, back to front.
     std::vector<Slot*>& getDrawOrder() { return drawOrder; }
     const std::vector<Slot*>& getDrawOrder() const { return drawOrder; }
+    // By index (as in the skeleton data), for the per-frame paths.
+    Bone& boneAt(size_t index) { return boneStorage[index]; }
+    const Bone& boneAt(size_t index) const { return boneStorage[index]; }
+    Slot& slotAt(size_t index) { return slotStorage[index]; }
     Bone* getRootBone() const { return bones.empty() ? nullptr : bones.front(); }
 
     Bone* findBone(std::string_view name) const;

@@ -13,12 +13,6 @@ namespace KivSpine
 {
 namespace
 {
-// Into [-180, 180).
-float wrapDegrees(float degrees)
-{
-    return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f);
-}
-
 float signOf(float v)
 {
     return v < 0 ? -1.0f : 1.0f;
@@ -53,14 +47,14 @@ void blendBeforeFirstKey(float& value, float setup, float alpha, MixBlend blend)
 
 Bone* activeBone(Skeleton& skeleton, int index)
 {
-    Bone* bone = skeleton.getBones()[static_cast<size_t>(index)];
-    return bone->isActive() ? bone : nullptr;
+    Bone& bone = skeleton.boneAt(static_cast<size_t>(index));
+    return bone.isActive() ? &bone : nullptr;
 }
 
 Slot* activeSlot(Skeleton& skeleton, int index)
 {
-    Slot* slot = skeleton.getSlots()[static_cast<size_t>(index)];
-    return slot->getBone().isActive() ? slot : nullptr;
+    Slot& slot = skeleton.slotAt(static_cast<size_t>(index));
+    return slot.getBone().isActive() ? &slot : nullptr;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // (a bone's rotation, a slot's colour, the draw order, ...) for a given animation time.
 #include "Curve.hpp"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@ class BoneData;
 class Event;
 class Skeleton;
 class VertexAttachment;
+
+// An angle in degrees brought into [-180, 180). Most angles already are, so they skip the
+// division.
+inline float wrapDegrees(float degrees)
+{
+    if (degrees >= -180.0f && degrees < 180.0f)
+        return degrees;
+    return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f);
+}
 
 // How a timeline's value is combined with what the property holds.
 enum class MixBlend
