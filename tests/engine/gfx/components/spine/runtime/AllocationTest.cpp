@@ -104,12 +104,12 @@ TEST(Allocation, AnimatingAndPosingAllocateNothingAfterWarmUp)
     for (; i < 400; ++i)
         frame(i);
 
-    // The counter sees allocations made through new expressions and the library.
+    // The counter does see allocations (the volatile keeps an optimiser from eliding them).
     counting = true;
-    delete new int(1);
-    std::vector<int> probe(3);
+    std::vector<int>* volatile probe = new std::vector<int>(3);
+    delete probe;
     counting = false;
-    ASSERT_EQ(allocations, 2u);
+    ASSERT_GE(allocations, 1u);
     allocations = 0;
 
     const int heardBefore = heard;
