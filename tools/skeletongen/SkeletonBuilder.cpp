@@ -124,28 +124,30 @@ bool writeText(const std::string& path, const std::string& text)
 
 // ---- AnimationSpec ----
 
+AnimationSpec& AnimationSpec::boneTimeline(const std::string& bone, const char* kind, std::vector<Key> keys)
+{
+    boneTimelines.push_back({bone, kind, std::move(keys)});
+    return *this;
+}
+
 AnimationSpec& AnimationSpec::rotate(const std::string& bone, std::vector<Key> keys)
 {
-    boneTimelines.push_back({bone, "rotate", std::move(keys)});
-    return *this;
+    return boneTimeline(bone, "rotate", std::move(keys));
 }
 
 AnimationSpec& AnimationSpec::translate(const std::string& bone, std::vector<Key> keys)
 {
-    boneTimelines.push_back({bone, "translate", std::move(keys)});
-    return *this;
+    return boneTimeline(bone, "translate", std::move(keys));
 }
 
 AnimationSpec& AnimationSpec::scale(const std::string& bone, std::vector<Key> keys)
 {
-    boneTimelines.push_back({bone, "scale", std::move(keys)});
-    return *this;
+    return boneTimeline(bone, "scale", std::move(keys));
 }
 
 AnimationSpec& AnimationSpec::shear(const std::string& bone, std::vector<Key> keys)
 {
-    boneTimelines.push_back({bone, "shear", std::move(keys)});
-    return *this;
+    return boneTimeline(bone, "shear", std::move(keys));
 }
 
 AnimationSpec& AnimationSpec::attachment(const std::string& slot, std::vector<std::pair<float, std::string>> keys)
@@ -257,21 +259,29 @@ CharacterSpec& CharacterSpec::bone(BoneSpec spec)
     return *this;
 }
 
-CharacterSpec& CharacterSpec::part(PartSpec spec)
+namespace
+{
+// Parts and meshes each add a slot, drawn in the order they are added; their image is
+// named after the slot unless given.
+template <typename Spec>
+size_t addSlot(std::vector<Spec>& list, Spec spec)
 {
     if (spec.image.empty())
         spec.image = spec.slot;
-    parts.push_back(std::move(spec));
-    slotOrder.emplace_back(false, parts.size() - 1);
+    list.push_back(std::move(spec));
+    return list.size() - 1;
+}
+} // namespace
+
+CharacterSpec& CharacterSpec::part(PartSpec spec)
+{
+    slotOrder.emplace_back(false, addSlot(parts, std::move(spec)));
     return *this;
 }
 
 CharacterSpec& CharacterSpec::mesh(MeshSpec spec)
 {
-    if (spec.image.empty())
-        spec.image = spec.slot;
-    meshes.push_back(std::move(spec));
-    slotOrder.emplace_back(true, meshes.size() - 1);
+    slotOrder.emplace_back(true, addSlot(meshes, std::move(spec)));
     return *this;
 }
 

@@ -111,6 +111,8 @@ public:
     std::string name;
 
 private:
+    AnimationSpec& boneTimeline(const std::string& bone, const char* kind, std::vector<Key> keys);
+
     struct BoneTimeline
     {
         std::string bone, kind;

@@ -141,32 +141,34 @@ std::string quoted(const std::string& kind, const std::string& name)
     return kind + " '" + name + "'";
 }
 
+template <typename Enum, size_t N>
+Enum byName(const std::string& name, const std::pair<const char*, Enum> (&table)[N], const char* kind,
+            const std::string& where)
+{
+    for (const auto& [text, value] : table)
+        if (name == text)
+            return value;
+    fail(where, std::string("unknown ") + kind + " '" + name + "'");
+}
+
 TransformMode transformMode(const std::string& name, const std::string& where)
 {
-    if (name == "normal")
-        return TransformMode::Normal;
-    if (name == "onlyTranslation")
-        return TransformMode::OnlyTranslation;
-    if (name == "noRotationOrReflection")
-        return TransformMode::NoRotationOrReflection;
-    if (name == "noScale")
-        return TransformMode::NoScale;
-    if (name == "noScaleOrReflection")
-        return TransformMode::NoScaleOrReflection;
-    fail(where, "unknown transform mode '" + name + "'");
+    static const std::pair<const char*, TransformMode> modes[] = {
+        {"normal", TransformMode::Normal},
+        {"onlyTranslation", TransformMode::OnlyTranslation},
+        {"noRotationOrReflection", TransformMode::NoRotationOrReflection},
+        {"noScale", TransformMode::NoScale},
+        {"noScaleOrReflection", TransformMode::NoScaleOrReflection}};
+    return byName(name, modes, "transform mode", where);
 }
 
 BlendMode blendMode(const std::string& name, const std::string& where)
 {
-    if (name == "normal")
-        return BlendMode::Normal;
-    if (name == "additive")
-        return BlendMode::Additive;
-    if (name == "multiply")
-        return BlendMode::Multiply;
-    if (name == "screen")
-        return BlendMode::Screen;
-    fail(where, "unknown blend mode '" + name + "'");
+    static const std::pair<const char*, BlendMode> modes[] = {{"normal", BlendMode::Normal},
+                                                              {"additive", BlendMode::Additive},
+                                                              {"multiply", BlendMode::Multiply},
+                                                              {"screen", BlendMode::Screen}};
+    return byName(name, modes, "blend mode", where);
 }
 
 struct LinkedMesh
