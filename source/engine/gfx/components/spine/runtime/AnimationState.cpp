@@ -381,6 +381,9 @@ bool AnimationState::updateMixingFrom(TrackEntry* to, float delta)
 
 bool AnimationState::apply(Skeleton& skeleton)
 {
+    // Timelines index bones and slots of this state's skeleton data only.
+    if (!data || &skeleton.getData() != data->getSkeletonData())
+        return false;
     if (animationsChanged)
         computeHoldModes();
     bool applied = false;

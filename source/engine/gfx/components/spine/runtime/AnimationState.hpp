@@ -192,6 +192,7 @@ public:
     // queued entries taking over, mixes, track ends.
     void update(float delta);
     // Poses the skeleton's local values from every track; true when any entry applied.
+    // A skeleton of other skeleton data than the state's is left alone (false).
     bool apply(Skeleton& skeleton);
 
     // Plays `animation` on `track` now, replacing what is queued there. The track list

@@ -327,6 +327,11 @@ TEST_F(StateTest, TracksMayLeaveGapsAndLookupsPastTheEndAreSafe)
     EXPECT_EQ(state->setAnimation(0, static_cast<Animation*>(nullptr), true), nullptr);
     EXPECT_EQ(state->getTracks().size(), 4u) << "unknown animations change nothing";
     EXPECT_EQ(rig.data->getAnimation(rig.data->getAnimations().size()), nullptr);
+
+    Loaded other = loadJson(skeletonDocument(R"({"name": "root"})"));
+    ASSERT_TRUE(other.data);
+    Skeleton stranger(*other.data);
+    EXPECT_FALSE(state->apply(stranger)) << "a skeleton of other data is not posed with this data's timelines";
 }
 
 TEST_F(StateTest, HigherTrackLayersWithItsAlpha)

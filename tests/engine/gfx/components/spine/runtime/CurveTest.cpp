@@ -153,3 +153,21 @@ TEST(Curve, SlotTimelinesSwitchAttachmentsColoursAndDrawOrder)
     swap.apply(skeleton, -1, 0.9f, false, nullptr, 0, MixBlend::Setup, MixDirection::Out);
     EXPECT_TRUE(back.getAttachment());
 }
+
+TEST(Curve, TwoColourKeysSetLightAndDarkColours)
+{
+    const std::string animation = R"("tint": {"slots": {"s": {"twoColor": [
+        {"light": "ffffffff", "dark": "000000"}, {"time": 1, "light": "00000080", "dark": "ff8000"}]}}})";
+    Loaded loaded = loadJson(skeletonDocument(R"({"name": "root"})",
+                                              R"({"name": "s", "bone": "root", "dark": "102030"})", "", animation));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    EXPECT_TRUE(loaded.data->findSlot("s")->hasDarkColor());
+    Skeleton skeleton(*loaded.data);
+    Slot& slot = *skeleton.getSlots()[0];
+    EXPECT_NEAR(slot.getDarkColor().g, 0x20 / 255.0f, 1e-6f);
+    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    EXPECT_NEAR(slot.getColor().r, 0.5f, 1e-5f);
+    EXPECT_NEAR(slot.getColor().a, (1 + 128 / 255.0f) / 2, 1e-5f);
+    EXPECT_NEAR(slot.getDarkColor().r, 0.5f, 1e-5f);
+    EXPECT_NEAR(slot.getDarkColor().g, 64 / 255.0f, 1e-5f);
+}

@@ -1,6 +1,7 @@
 #include "RuntimeFixtures.hpp"
 
 #include "engine/gfx/components/spine/runtime/Animation.hpp"
+#include "engine/gfx/components/spine/runtime/Atlas.hpp"
 #include "engine/gfx/components/spine/runtime/Attachment.hpp"
 #include "skeletongen/Characters.hpp"
 #include "engine/gfx/components/spine/runtime/Event.hpp"
@@ -242,4 +243,48 @@ TEST(SkeletonJson, FilesWrittenByTheBuilderReadBackFromDisk)
     EXPECT_EQ(json.readSkeletonDataFile((folder / "missing.json").string()), nullptr);
     EXPECT_NE(json.getError().find("cannot open"), std::string::npos);
     std::filesystem::remove_all(folder);
+}
+
+TEST(SkeletonJson, ScaleAppliesToLengthsAndPositionsOnly)
+{
+    const std::string doc = skeletonDocument(R"({"name": "root", "x": 3, "length": 5, "rotation": 30, "scaleX": 2})",
+                                             R"({"name": "s", "bone": "root", "attachment": "a"})",
+                                             R"({"name": "default", "attachments": {"s": {"a": {"x": 1,
+                                                 "width": 10, "height": 4, "scaleX": 3}}}})",
+                                             R"("move": {"bones": {"root": {"translate": [{"x": 2}]}}})");
+    auto atlas = Atlas::fromText(kTinyAtlas, "", nullptr, false);
+    SkeletonJson json(atlas.get());
+    json.setScale(0.5f);
+    auto data = json.readSkeletonData(doc);
+    ASSERT_TRUE(data) << json.getError();
+    const BoneData& root = *data->findBone("root");
+    EXPECT_FLOAT_EQ(root.x, 1.5f);
+    EXPECT_FLOAT_EQ(root.length, 2.5f);
+    EXPECT_FLOAT_EQ(root.rotation, 30);
+    EXPECT_FLOAT_EQ(root.scaleX, 2);
+    const auto& region = *static_cast<RegionAttachment*>(data->getDefaultSkin()->getAttachment(0, "a"));
+    EXPECT_FLOAT_EQ(region.x, 0.5f);
+    EXPECT_FLOAT_EQ(region.width, 5);
+    EXPECT_FLOAT_EQ(region.scaleX, 3);
+    Skeleton skeleton(*data);
+    data->getAnimation(0)->apply(skeleton, -1, 0, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    EXPECT_FLOAT_EQ(skeleton.getRootBone()->x, 1.5f + 1);
+}
+
+TEST(SkeletonJson, SkinBonesArePosedOnlyWhileTheirSkinIsOn)
+{
+    Loaded loaded = loadJson(R"({"bones": [{"name": "root"}, {"name": "hat", "parent": "root", "skin": true},
+                                           {"name": "feather", "parent": "hat", "skin": true, "x": 4}],
+                                 "skins": [{"name": "default"}, {"name": "fancy", "bones": ["feather"]}]})");
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skeleton skeleton(*loaded.data);
+    EXPECT_FALSE(skeleton.findBone("hat")->isActive());
+    EXPECT_FALSE(skeleton.findBone("feather")->isActive());
+    EXPECT_TRUE(skeleton.setSkin("fancy"));
+    EXPECT_TRUE(skeleton.findBone("feather")->isActive());
+    EXPECT_TRUE(skeleton.findBone("hat")->isActive()) << "a skin bone's parents are posed too";
+    skeleton.updateWorldTransform();
+    EXPECT_FLOAT_EQ(skeleton.findBone("feather")->getWorldX(), 4);
+    skeleton.setSkin(nullptr);
+    EXPECT_FALSE(skeleton.findBone("hat")->isActive());
 }
