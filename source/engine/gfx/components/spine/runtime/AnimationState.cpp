@@ -209,6 +209,7 @@ TrackEntry* AnimationState::enqueue(size_t track, Animation* animation, bool loo
         entry->mixDuration = *mixDuration;
     if (!last)
     {
+        entry->delay = std::max(0.0f, delay); // waits before it starts to play
         setCurrent(track, entry, true);
         drain();
         return entry;
@@ -710,8 +711,12 @@ void AnimationState::drain()
     {
         const Notification notification = notifications[i];
         notify(notification);
-        if (notification.type == EventType::Dispose)
+        // Pooled once, even should two disposals ever name the same entry.
+        if (notification.type == EventType::Dispose && !notification.entry->retired)
+        {
+            notification.entry->retired = true;
             retired.push_back(notification.entry);
+        }
     }
     notifications.clear();
     for (TrackEntry* entry : retired)

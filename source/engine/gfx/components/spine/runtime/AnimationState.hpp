@@ -167,6 +167,7 @@ private:
     size_t trackIndex = 0;
     bool loop = false;
     bool holdPrevious = false;
+    bool retired = false; // disposed, back to the pool after the current delivery pass
     float eventThreshold = 0, attachmentThreshold = 0, drawOrderThreshold = 0;
     float animationStart = 0, animationEnd = 0, animationLast = -1, nextAnimationLast = -1;
     float delay = 0, trackTime = 0, trackLast = -1, nextTrackLast = -1, trackEnd = 0;

@@ -201,6 +201,17 @@ TEST_F(StateTest, QueuedEntryTakesOverAtThePreviousEnd)
     EXPECT_EQ(recorder.summary(), "dispose idle, interrupt run, start hurt");
 }
 
+TEST_F(StateTest, DelayedEntryOnAnEmptyTrackWaitsBeforePlaying)
+{
+    TrackEntry* run = state->addAnimation(0, "run", true, 0.25f);
+    EXPECT_EQ(recorder.summary(), "start run");
+    frames(3);
+    EXPECT_FLOAT_EQ(run->getTrackTime(), 0);
+    EXPECT_FALSE(state->apply(*skeleton)) << "nothing applies while it waits";
+    frames(2); // the fourth frame ends the wait, the fifth plays
+    EXPECT_FLOAT_EQ(run->getTrackTime(), kFrame);
+}
+
 TEST_F(StateTest, QueuedDelayOfALoopCountsToTheNextLoopEndMinusTheMix)
 {
     stateData->setMix("run", "idle", 0.1f);
