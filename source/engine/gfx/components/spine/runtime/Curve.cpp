@@ -32,6 +32,9 @@ void CurveSet::setBezier(size_t segment, float cx1, float cy1, float cx2, float 
         samples.push_back(w1 * cx1 + w2 * cx2 + w3);
         samples.push_back(w1 * cy1 + w2 * cy2 + w3);
     }
+    // The end point closes the list, so the lookup needs no special last step.
+    samples.push_back(1.0f);
+    samples.push_back(1.0f);
 }
 
 float CurveSet::percent(size_t segment, float p) const
@@ -48,19 +51,15 @@ float CurveSet::percent(size_t segment, float p) const
     }
     const float* s = samples.data() + sampleStart[segment];
     float prevX = 0, prevY = 0;
-    for (int i = 0; i <= kSamples; ++i)
+    for (int i = 0; i < kSamples; ++i, s += 2)
     {
-        const float x = i < kSamples ? s[i * 2] : 1.0f;
-        const float y = i < kSamples ? s[i * 2 + 1] : 1.0f;
-        if (x >= p)
-        {
-            const float span = x - prevX;
-            return span > 0 ? prevY + (y - prevY) * (p - prevX) / span : y;
-        }
-        prevX = x;
-        prevY = y;
+        if (s[0] >= p)
+            break;
+        prevX = s[0];
+        prevY = s[1];
     }
-    return 1.0f;
+    const float span = s[0] - prevX;
+    return span > 0 ? prevY + (s[1] - prevY) * (p - prevX) / span : s[1];
 }
 
 } // namespace KivSpine

@@ -39,7 +39,7 @@ private:
 
     std::vector<Kind> kinds;
     std::vector<uint32_t> sampleStart; // per segment: first float in `samples` (Bezier only)
-    std::vector<float> samples;        // x, y pairs
+    std::vector<float> samples;        // x, y pairs, kSamples + 1 per Bezier (the last is (1, 1))
 };
 
 } // namespace KivSpine
