@@ -1,0 +1,16 @@
+#pragma once
+// The whole skeletal-animation runtime in one include.
+#include "Animation.hpp"
+#include "AnimationState.hpp"
+#include "Atlas.hpp"
+#include "Attachment.hpp"
+#include "AttachmentLoader.hpp"
+#include "Bone.hpp"
+#include "Color.hpp"
+#include "Curve.hpp"
+#include "Event.hpp"
+#include "Skeleton.hpp"
+#include "SkeletonData.hpp"
+#include "SkeletonJson.hpp"
+#include "Slot.hpp"
+#include "Timeline.hpp"

@@ -1,0 +1,290 @@
+#include "RuntimeFixtures.hpp"
+
+#include "engine/gfx/components/spine/runtime/Animation.hpp"
+#include "engine/gfx/components/spine/runtime/Atlas.hpp"
+#include "engine/gfx/components/spine/runtime/Attachment.hpp"
+#include "skeletongen/Characters.hpp"
+#include "engine/gfx/components/spine/runtime/Event.hpp"
+#include "engine/gfx/components/spine/runtime/Skeleton.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace KivSpine;
+using namespace KivSpineTest;
+
+TEST(SkeletonJson, ReadsTheTestRigWithAnimationsInFileOrder)
+{
+    Loaded rig = loadCharacter(SkeletonGen::testRig());
+    ASSERT_TRUE(rig.data) << rig.error;
+    const SkeletonData& data = *rig.data;
+
+    ASSERT_EQ(data.getBones().size(), 5u);
+    EXPECT_EQ(data.getBones()[3]->getName(), "head");
+    EXPECT_EQ(data.getBones()[3]->getParent()->getName(), "torso");
+    EXPECT_FLOAT_EQ(data.findBone("torso")->rotation, 90);
+    EXPECT_FLOAT_EQ(data.findBone("hip")->y, 40);
+
+    ASSERT_EQ(data.getSlots().size(), 5u);
+    const SlotData& glow = *data.findSlot("glow");
+    EXPECT_EQ(glow.getIndex(), 4);
+    EXPECT_EQ(glow.getBlendMode(), BlendMode::Additive);
+    EXPECT_NEAR(glow.getColor().a, 128.0f / 255, 1e-6);
+    EXPECT_TRUE(glow.getAttachmentName().empty());
+    EXPECT_EQ(data.findSlot("body")->getAttachmentName(), "body");
+
+    // Not sorted by name: gameplay picks animations by number.
+    std::vector<std::string> names;
+    for (const auto& animation : data.getAnimations())
+        names.push_back(animation->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"idle", "run", "attack", "hurt"}));
+    EXPECT_FLOAT_EQ(data.getAnimation(0)->getDuration(), 1.0f);
+    EXPECT_FLOAT_EQ(data.getAnimation(1)->getDuration(), 0.5f);
+    EXPECT_FLOAT_EQ(data.getAnimation(2)->getDuration(), 0.8f);
+    EXPECT_FLOAT_EQ(data.getAnimation(3)->getDuration(), 0.3f);
+    EXPECT_EQ(data.findAnimationIndex("attack"), 2);
+    EXPECT_EQ(data.findAnimationIndex("fly"), -1);
+    EXPECT_EQ(data.getAnimation(4), nullptr);
+    EXPECT_EQ(data.findAnimation("fly"), nullptr);
+
+    ASSERT_TRUE(data.getDefaultSkin());
+    const Attachment* head = data.getDefaultSkin()->getAttachment(data.findSlot("head")->getIndex(), "head");
+    ASSERT_TRUE(head);
+    EXPECT_STREQ(head->getTypeName(), "RegionAttachment");
+    const auto& headRegion = static_cast<const RegionAttachment*>(head)->getRegionInfo();
+    EXPECT_TRUE(headRegion.rotate);
+    EXPECT_FLOAT_EQ(headRegion.offsetX, 2);
+    EXPECT_FLOAT_EQ(headRegion.originalWidth, 24);
+
+    const Attachment* cape = data.getDefaultSkin()->getAttachment(data.findSlot("cape")->getIndex(), "cape");
+    ASSERT_TRUE(cape);
+    EXPECT_STREQ(cape->getTypeName(), "MeshAttachment");
+    const auto& mesh = *static_cast<const MeshAttachment*>(cape);
+    EXPECT_TRUE(mesh.isWeighted());
+    EXPECT_EQ(mesh.getWorldVerticesLength(), 12u);
+    EXPECT_EQ(mesh.getTriangles().size(), 12u);
+    EXPECT_EQ(mesh.getUVs().size(), 12u);
+
+    EXPECT_EQ(data.findEvent("Hit")->intValue, 1);
+    EXPECT_EQ(data.findEvent("Step")->stringValue, "left");
+}
+
+TEST(SkeletonJson, SkipsConstraintsAndUnknownKeysWithWarnings)
+{
+    const std::string doc = R"({
+        "skeleton": {"spine": "3.8.99", "future": {"x": 1}},
+        "bones": [{"name": "root", "wobble": 3}, {"name": "b", "parent": "root", "x": 2}],
+        "ik": [{"name": "leg", "bones": ["b"], "target": "root"}],
+        "transform": [],
+        "slots": [{"name": "s", "bone": "b", "attachment": "a", "sparkle": true}],
+        "skins": [{"name": "default", "ik": ["leg"], "attachments": {"s": {"a": {"width": 32, "height": 32}}}}],
+        "animations": {"wave": {
+            "bones": {"b": {"rotate": [{"angle": 5}], "wiggle": [{"time": 1}]}},
+            "ik": {"leg": [{"mix": 0.5}]},
+            "sounds": [1, 2]
+        }}
+    })";
+    Loaded loaded = loadJson(doc);
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    EXPECT_EQ(loaded.data->getBones().size(), 2u);
+    EXPECT_EQ(loaded.data->getAnimations().size(), 1u);
+
+    auto atlas = Atlas::fromText(kTinyAtlas, "", nullptr, false);
+    SkeletonJson reader(atlas.get());
+    reader.setPrintWarnings(false);
+    ASSERT_TRUE(reader.readSkeletonData(doc));
+    const auto& warnings = reader.getWarnings();
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0], "1 ik constraint(s) skipped: not supported");
+    EXPECT_NE(warnings[1].find("bone 'b', wiggle: timeline kind skipped"), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[2].find("ik constraint timelines skipped"), std::string::npos) << warnings[2];
+}
+
+TEST(SkeletonJson, ReadsEveryAttachmentKindIncludingLinkedMeshes)
+{
+    const std::string skins = R"({"name": "default", "attachments": {
+        "s": {
+            "quad": {"type": "mesh", "path": "a", "uvs": [0,0, 1,0, 1,1, 0,1], "triangles": [0,1,2, 0,2,3],
+                     "vertices": [0,0, 10,0, 10,10, 0,10], "hull": 4, "width": 10, "height": 10},
+            "box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0,0, 5,0, 0,5]},
+            "tip": {"type": "point", "x": 3, "y": 4, "rotation": 30},
+            "clip": {"type": "clipping", "end": "t", "vertexCount": 3, "vertices": [0,0, 1,0, 0,1]},
+            "rope": {"type": "path", "vertexCount": 3, "vertices": [0,0, 1,0, 2,0], "lengths": [2]},
+            "swirl": {"type": "vortex"}
+        }}},
+        {"name": "red", "attachments": {"s": {
+            "quad": {"type": "linkedmesh", "path": "c", "parent": "quad", "skin": "default", "width": 10, "height": 10}
+        }}})";
+    Loaded loaded = loadJson(skeletonDocument(R"({"name": "root"})",
+                                              R"({"name": "s", "bone": "root", "attachment": "quad"},
+                                                 {"name": "t", "bone": "root"})",
+                                              skins));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    const SkeletonData& data = *loaded.data;
+    const Skin& base = *data.getDefaultSkin();
+    EXPECT_STREQ(base.getAttachment(0, "box")->getTypeName(), "BoundingBoxAttachment");
+    const auto& tip = *static_cast<PointAttachment*>(base.getAttachment(0, "tip"));
+    EXPECT_FLOAT_EQ(tip.rotation, 30);
+    const auto& clip = *static_cast<ClippingAttachment*>(base.getAttachment(0, "clip"));
+    EXPECT_EQ(clip.endSlot, data.findSlot("t"));
+    EXPECT_STREQ(base.getAttachment(0, "rope")->getTypeName(), "PathAttachment");
+    EXPECT_EQ(base.getAttachment(0, "swirl"), nullptr);
+
+    const auto& parent = *static_cast<MeshAttachment*>(base.getAttachment(0, "quad"));
+    const auto& linked = *static_cast<MeshAttachment*>(data.findSkin("red")->getAttachment(0, "quad"));
+    EXPECT_EQ(linked.getParentMesh(), &parent);
+    EXPECT_EQ(linked.deformAttachment, &parent);
+    EXPECT_EQ(linked.vertices, parent.vertices);
+    EXPECT_EQ(linked.getTriangles(), parent.getTriangles());
+    // Own region: "c" is stored rotated at (0, 32) on the 64 x 64 page.
+    EXPECT_FLOAT_EQ(linked.getUVs()[0], 0.0f);
+    EXPECT_FLOAT_EQ(linked.getUVs()[1], 1.0f);
+    EXPECT_FLOAT_EQ(parent.getUVs()[1], 0.0f);
+
+    // The skin switch swaps the shown mesh for the skin's one of the same name.
+    Skeleton skeleton(*loaded.data);
+    EXPECT_EQ(skeleton.getSlots()[0]->getAttachment(), &parent);
+    EXPECT_TRUE(skeleton.setSkin("red"));
+    EXPECT_EQ(skeleton.getSlots()[0]->getAttachment(), &linked);
+    EXPECT_FALSE(skeleton.setSkin("blue"));
+}
+
+TEST(SkeletonJson, AcceptsTheOlderSkinLayout)
+{
+    Loaded loaded = loadJson(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                                 "skins": {"default": {"s": {"a": {"width": 4, "height": 4}}}}})");
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    EXPECT_TRUE(loaded.data->getDefaultSkin()->getAttachment(0, "a"));
+}
+
+TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
+{
+    const std::string bone = R"({"name": "root"})";
+    const std::string slot = R"({"name": "s", "bone": "root"})";
+    auto withAnimation = [&](const std::string& body) {
+        return skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 1,0, 0,1]}}}})",
+                                R"("anim": )" + body, R"("Hit": {})");
+    };
+    struct Case
+    {
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"bones\": [", "not valid JSON"},
+        {"[1, 2]", "top level: must be an object"},
+        {R"({"skeleton": {"spine": "4.1.00"}})", "version 4.1.00 is not supported"},
+        {R"({"bones": {"name": "root"}})", "bones: must be an array"},
+        {R"({"bones": [{"x": 1}]})", "bone 0: 'name' is missing"},
+        {R"({"bones": [{"name": "root"}, {"name": "root", "parent": "root"}]})", "bone 'root': defined twice"},
+        {R"({"bones": [{"name": "root"}, {"name": "b", "parent": "nope"}]})", "parent 'nope' not found"},
+        {R"({"bones": [{"name": "root"}, {"name": "b"}]})", "only the first bone may have no parent"},
+        {R"({"bones": [{"name": "root", "x": "far"}]})", "bone 'root': 'x' must be a number"},
+        {R"({"bones": [{"name": "root", "transform": "wobbly"}]})", "unknown transform mode 'wobbly'"},
+        {skeletonDocument(bone, R"({"name": "s", "bone": "arm"})"), "slot 's': bone 'arm' not found"},
+        {skeletonDocument(bone, R"({"name": "s", "bone": "root", "color": "red"})"), "must be a colour"},
+        {skeletonDocument(bone, R"({"name": "s", "bone": "root", "blend": "glow"})"), "unknown blend mode"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"x": {}}})"), "slot 'x' not found"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"r": {"path": "zz"}}}})"),
+         "region 'zz' of region attachment 'r' is not in the atlas"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,3], "vertices": [0,0, 1,0, 0,1]}}}})"),
+         "triangle index 3"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [1, 7, 0,0,1, 1,0,1,0,1]}}}})"),
+         "names no bone"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [5, 0,0,0,1]}}}})"),
+         "is malformed"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh",
+            "path": "a", "parent": "ghost"}}}})"),
+         "parent mesh 'ghost' not found"},
+        {withAnimation(R"({"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"), "not in time order"},
+        {withAnimation(R"({"bones": {"root": {"rotate": [{"curve": "wavy"}, {"time": 1}]}}})"), "unknown curve"},
+        {withAnimation(R"({"bones": {"leg": {"rotate": [{}]}}})"), "bone 'leg' not found"},
+        {withAnimation(R"({"slots": {"s": {"color": [{"color": "12"}]}}})"), "must be a colour"},
+        {withAnimation(R"({"deform": {"default": {"s": {"m": [{"offset": 4, "vertices": [1, 2, 3]}]}}}})"),
+         "deform key reaches past"},
+        {withAnimation(R"({"deform": {"default": {"s": {"q": [{}]}}}})"), "no mesh of that name"},
+        {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}]}]})"), "leads outside"},
+        {withAnimation(R"({"events": [{"name": "Miss"}]})"), "event 'Miss' is not defined"},
+        {withAnimation(R"({"events": [{"name": "Hit", "int": 1.5}]})"), "'int' must be a whole number"},
+    };
+    for (const Case& c : cases)
+    {
+        Loaded loaded = loadJson(c.json);
+        EXPECT_EQ(loaded.data, nullptr) << c.json;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << "expected '" << c.error << "', got: " << loaded.error;
+    }
+}
+
+TEST(SkeletonJson, FilesWrittenByTheBuilderReadBackFromDisk)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kiv_skeleton_" + std::to_string(::getpid()));
+    const SkeletonGen::CharacterSpec hero = SkeletonGen::demoHero();
+    std::string error;
+    ASSERT_TRUE(hero.write(folder.string(), &error)) << error;
+    for (const char* extension : {".json", ".atlas", ".png"})
+        EXPECT_TRUE(std::filesystem::exists(folder / ("demo_hero" + std::string(extension))));
+
+    auto atlas = Atlas::fromFile((folder / "demo_hero.atlas").string(), nullptr, false, &error);
+    ASSERT_TRUE(atlas) << error;
+    EXPECT_EQ(atlas->getPages()[0]->texturePath, (folder / "demo_hero.png").string());
+    SkeletonJson json(atlas.get());
+    auto data = json.readSkeletonDataFile((folder / "demo_hero.json").string());
+    ASSERT_TRUE(data) << json.getError();
+    EXPECT_EQ(data->getName(), "demo_hero");
+    EXPECT_EQ(data->getAnimation(2)->getName(), "attack");
+    EXPECT_TRUE(data->findSlot("MC_FX"));
+
+    EXPECT_EQ(json.readSkeletonDataFile((folder / "missing.json").string()), nullptr);
+    EXPECT_NE(json.getError().find("cannot open"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SkeletonJson, ScaleAppliesToLengthsAndPositionsOnly)
+{
+    const std::string doc = skeletonDocument(R"({"name": "root", "x": 3, "length": 5, "rotation": 30, "scaleX": 2})",
+                                             R"({"name": "s", "bone": "root", "attachment": "a"})",
+                                             R"({"name": "default", "attachments": {"s": {"a": {"x": 1,
+                                                 "width": 10, "height": 4, "scaleX": 3}}}})",
+                                             R"("move": {"bones": {"root": {"translate": [{"x": 2}]}}})");
+    auto atlas = Atlas::fromText(kTinyAtlas, "", nullptr, false);
+    SkeletonJson json(atlas.get());
+    json.setScale(0.5f);
+    auto data = json.readSkeletonData(doc);
+    ASSERT_TRUE(data) << json.getError();
+    const BoneData& root = *data->findBone("root");
+    EXPECT_FLOAT_EQ(root.x, 1.5f);
+    EXPECT_FLOAT_EQ(root.length, 2.5f);
+    EXPECT_FLOAT_EQ(root.rotation, 30);
+    EXPECT_FLOAT_EQ(root.scaleX, 2);
+    const auto& region = *static_cast<RegionAttachment*>(data->getDefaultSkin()->getAttachment(0, "a"));
+    EXPECT_FLOAT_EQ(region.x, 0.5f);
+    EXPECT_FLOAT_EQ(region.width, 5);
+    EXPECT_FLOAT_EQ(region.scaleX, 3);
+    Skeleton skeleton(*data);
+    data->getAnimation(0)->apply(skeleton, -1, 0, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    EXPECT_FLOAT_EQ(skeleton.getRootBone()->x, 1.5f + 1);
+}
+
+TEST(SkeletonJson, SkinBonesArePosedOnlyWhileTheirSkinIsOn)
+{
+    Loaded loaded = loadJson(R"({"bones": [{"name": "root"}, {"name": "hat", "parent": "root", "skin": true},
+                                           {"name": "feather", "parent": "hat", "skin": true, "x": 4}],
+                                 "skins": [{"name": "default"}, {"name": "fancy", "bones": ["feather"]}]})");
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skeleton skeleton(*loaded.data);
+    EXPECT_FALSE(skeleton.findBone("hat")->isActive());
+    EXPECT_FALSE(skeleton.findBone("feather")->isActive());
+    EXPECT_TRUE(skeleton.setSkin("fancy"));
+    EXPECT_TRUE(skeleton.findBone("feather")->isActive());
+    EXPECT_TRUE(skeleton.findBone("hat")->isActive()) << "a skin bone's parents are posed too";
+    skeleton.updateWorldTransform();
+    EXPECT_FLOAT_EQ(skeleton.findBone("feather")->getWorldX(), 4);
+    skeleton.setSkin(nullptr);
+    EXPECT_FALSE(skeleton.findBone("hat")->isActive());
+}
