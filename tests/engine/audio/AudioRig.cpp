@@ -62,10 +62,10 @@ json ListenerJson()
     return {{"__type", "Kiv::Listener"}};
 }
 
-AudioRig::OptionsScope::OptionsScope(AudioRig* rig)
+AudioRig::OptionsScope::OptionsScope(AudioRig* rig, Kiv::SoundOptions::Device device)
 {
     Kiv::SoundOptions options;
-    options.device = Kiv::SoundOptions::Device::Silent;
+    options.device = device;
     options.clock = [rig] { return rig->mClock; };
     options.log = [rig](const std::string& line) { rig->mLog.push_back(line); };
     Kiv::SoundSystem::SetOptions(options);
@@ -76,8 +76,8 @@ AudioRig::OptionsScope::~OptionsScope()
     Kiv::SoundSystem::SetOptions({});
 }
 
-AudioRig::AudioRig(KivTest::HarnessOptions options)
-    : mEngine(std::make_unique<KivTest::EngineHarness>(std::move(options)))
+AudioRig::AudioRig(KivTest::HarnessOptions options, Kiv::SoundOptions::Device device)
+    : mOptions(this, device), mEngine(std::make_unique<KivTest::EngineHarness>(std::move(options)))
 {
     EXPECT_TRUE(mEngine->Started());
 }

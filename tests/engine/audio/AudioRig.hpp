@@ -30,7 +30,8 @@ nlohmann::json ListenerJson();
 class AudioRig
 {
 public:
-    explicit AudioRig(KivTest::HarnessOptions options = {});
+    explicit AudioRig(KivTest::HarnessOptions options = {},
+                      Kiv::SoundOptions::Device device = Kiv::SoundOptions::Device::Silent);
     ~AudioRig();
     AudioRig(const AudioRig&) = delete;
     AudioRig& operator=(const AudioRig&) = delete;
@@ -58,13 +59,13 @@ private:
     // Set before the engine starts, restored after it ends.
     struct OptionsScope
     {
-        explicit OptionsScope(AudioRig* rig);
+        OptionsScope(AudioRig* rig, Kiv::SoundOptions::Device device);
         ~OptionsScope();
     };
 
     double mClock = 0.0;
     std::vector<std::string> mLog;
-    OptionsScope mOptions{this};
+    OptionsScope mOptions;
     std::unique_ptr<KivTest::EngineHarness> mEngine;
 };
 

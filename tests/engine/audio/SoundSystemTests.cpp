@@ -6,6 +6,7 @@
 #include "engine/core/Configuration.hpp"
 #include "engine/manager/GameObject.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Kiv;
@@ -116,6 +117,22 @@ TEST(MusicEmitters, MissingMusicFilesLeaveTheGameRunningSilently)
     EXPECT_FALSE(rig.LibraryLog().empty());
     rig.Step(3);
     EXPECT_TRUE(rig.Sound()->GetChannels(rig.Sound()->GetMusicSound(0)).empty());
+}
+
+TEST(MusicEmitters, TheDefaultDeviceStartsEvenWithoutASoundCard)
+{
+    // On a machine without an output device the library falls back to its silent device.
+    AudioRig rig({}, SoundOptions::Device::Default);
+    ASSERT_TRUE(rig.Sound()->IsInitialized());
+    rig.WriteTone("Resources/Audio/tone.wav", 1.0);
+    ASSERT_TRUE(rig.LoadScene(json::array({Space(
+        "Main", 1,
+        json::array({Object("quiet", json::array({Transform(0, 0), EmitterJson(json::array({SoundJson(
+                                                                             "Resources/Audio/tone.wav", 0.0f,
+                                                                             false, 0)}),
+                                                                         true)}))}))})));
+    rig.Step();
+    EXPECT_TRUE(Playing(rig.Sound()->GetChannel(rig.EmitterOf("quiet")->GetCurrentSound())));
 }
 
 TEST_F(OneEmitter, ChannelVolumeIsGroupVolumeTimesSoundVolume)
@@ -372,4 +389,55 @@ TEST_F(OneEmitter, ShutdownClosesLastAndLeavesEveryHandleSafe)
     fresh->Update();
     EXPECT_FALSE(fresh->SyncStart(first, second, 0));
     rig.Engine().Step(); // the frame pass runs on it
+}
+
+// What the mixer renders: the session's music volume is heard, the focus-loss mute silences.
+TEST(Loopback, TheSessionVolumeIsHeardAndLosingFocusSilences)
+{
+    AudioRig rig({}, SoundOptions::Device::Loopback);
+    rig.WriteTone("Resources/Audio/tone.wav", 1.0);
+    ASSERT_TRUE(rig.LoadScene(json::array({Space(
+        "Main", 1,
+        json::array({Object("ears", json::array({Transform(0, 0), ListenerJson()})),
+                     Object("music", json::array({Transform(0, 0),
+                                                  EmitterJson(json::array({SoundJson("Resources/Audio/tone.wav",
+                                                                                     1.0f, false, -1, false)}),
+                                                              true)}))}))})));
+    SoundSystem* sound = rig.Sound();
+    // The loudness of the next 100 ms, with a frame pass every 10 ms.
+    const auto loudness = [&] {
+        std::vector<float> mixed;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            rig.Engine().Step(1, 0.01);
+            std::vector<float> chunk(2 * 480);
+            EXPECT_EQ(sound->GetLibrary().renderLoopback(chunk.data(), 480), KivSound::OK);
+            mixed.insert(mixed.end(), chunk.begin(), chunk.end());
+        }
+        double sum = 0.0;
+        for (float sample : mixed)
+            sum += static_cast<double>(sample) * sample;
+        return std::sqrt(sum / static_cast<double>(mixed.size()));
+    };
+    loudness(); // past the start
+    const double full = loudness();
+    ASSERT_GT(full, 0.05);
+    ApplySessionSettings(json{{"FullscreenEnabled", false},
+                              {"Resolution_Width", 0},
+                              {"Resolution_Height", 0},
+                              {"Master_IsMuted", false},
+                              {"Music_IsMuted", false},
+                              {"SFX_IsMuted", false},
+                              {"Master_Volume", 1.0},
+                              {"Music_Volume", 0.5},
+                              {"SFX_Volume", 1.0}});
+    // Each change is measured after the mixer's short gain ramp.
+    loudness();
+    EXPECT_NEAR(loudness() / full, 0.5, 0.02);
+    sound->SetFocusMuted(true);
+    loudness();
+    EXPECT_LT(loudness(), 1e-4);
+    sound->SetFocusMuted(false);
+    loudness();
+    EXPECT_NEAR(loudness() / full, 0.5, 0.02);
 }
