@@ -70,6 +70,7 @@ void ApplyWindow(const SessionSettings& settings)
     if (settings.fullscreen != window->fullscreen)
         window->SetFullscreen(settings.fullscreen);
 }
+
 // The master group and the sound system's "music" and "sfx" groups, whose volumes and mutes
 // the emitters obey and the menus change.
 void ApplySound(const SessionSettings& settings)
