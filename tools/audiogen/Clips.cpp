@@ -1,5 +1,8 @@
 #include "Clips.hpp"
 
+#include <cstdint>
+#include <iterator>
+
 namespace AudioGen
 {
 namespace
@@ -113,6 +116,121 @@ Track button()
     return track;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The background music the engine starts with, under the names it loads.
+
+// Combat drums, four bars at 120 beats a minute: the start-up music, made to sit on the calm
+// loop (same tempo, same length), so the two can play together. Eight seconds, looping.
+Track combatDrums()
+{
+    Track track(kRate, 8.0, true);
+    std::uint32_t seed = 31;
+    for (int beat = 0; beat < 16; ++beat)
+        drumBeat(track, beat * 0.5, beat % 2 == 1, seed++);
+    for (int bar = 0; bar < 4; ++bar)
+        addNote(track, Note{.start = bar * 2.0 + 1.75, .length = 0.3, .frequency = 110.0, .endFrequency = 70.0,
+                            .amplitude = 0.4f, .decay = 0.1});
+    track.normalize(0.35f);
+    return track;
+}
+
+// A dark drone for the catacombs: D and A low in the bass, breathing slowly. Eight seconds,
+// looping.
+Track catacombDrone()
+{
+    Track track(kRate, 8.0, true);
+    for (double start : {0.0, 4.0})
+    {
+        addNote(track, Note{.start = start, .length = 5.0, .frequency = midiToHz(38), .amplitude = 0.3f,
+                            .wave = Wave::Triangle, .attack = 1.5, .release = 1.5});
+        addNote(track, Note{.start = start + 0.5, .length = 4.5, .frequency = midiToHz(45), .amplitude = 0.15f,
+                            .wave = Wave::Triangle, .attack = 1.5, .release = 1.5});
+    }
+    addNoise(track, NoiseBurst{0.0, 8.0, 0.03f, 0.0, 0.97, false, 77});
+    track.normalize(0.5f);
+    return track;
+}
+
+// The piano pieces are played by the engine at a gain of 50, so they are mastered at a fiftieth
+// of a normal level: at that gain they peak at 0.7 instead of clipping.
+constexpr float kPianoPeak = 0.7f / 50.0f;
+// 2.9 s a bar: the introduction's twelfth bar ends at 34.8 s, where the continuation takes over.
+constexpr double kPianoBar = 2.9;
+
+void piano(Track& track, double start, int midi, float amplitude, double length)
+{
+    addNote(track, Note{.start = start, .length = length, .frequency = midiToHz(midi), .amplitude = amplitude,
+                        .wave = Wave::Triangle, .attack = 0.003, .decay = 0.9, .release = 0.25});
+    addNote(track, Note{.start = start, .length = length * 0.6, .frequency = midiToHz(midi + 12),
+                        .amplitude = amplitude * 0.25f, .attack = 0.002, .decay = 0.3, .release = 0.1});
+}
+
+// One bar: the root low, then the chord's tones broken in eighths.
+void pianoBar(Track& track, double start, int root, const int (&chord)[3], bool sixteenths)
+{
+    piano(track, start, root, 0.35f, kPianoBar);
+    const int steps = sixteenths ? 16 : 8;
+    const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int step = 0; step < steps; ++step)
+        piano(track, start + step * kPianoBar / steps, chord[pattern[step % 8]] + (step % 8 >= 4 ? 12 : 0),
+              sixteenths ? 0.12f : 0.16f, 1.2);
+}
+
+// D minor, B flat, F, A: the boss's theme.
+constexpr int kThemeRoots[4] = {38, 34, 41, 33};
+constexpr int kThemeChords[4][3] = {{62, 65, 69}, {58, 62, 65}, {60, 65, 69}, {61, 64, 69}};
+
+// The introduction: the theme three times, then its last chord rings. About 36 s.
+Track pianoIntro()
+{
+    Track track(kRate, 12 * kPianoBar + 1.2, false);
+    for (int bar = 0; bar < 12; ++bar)
+        pianoBar(track, bar * kPianoBar, kThemeRoots[bar % 4], kThemeChords[bar % 4], false);
+    track.normalize(kPianoPeak);
+    return track;
+}
+
+// The continuation: the theme in sixteenths, four bars, looping.
+Track pianoContinuation()
+{
+    Track track(kRate, 4 * kPianoBar, true);
+    for (int bar = 0; bar < 4; ++bar)
+        pianoBar(track, bar * kPianoBar, kThemeRoots[bar], kThemeChords[bar], true);
+    track.normalize(kPianoPeak);
+    return track;
+}
+
+// The final piece: the theme turned to D major, ending on a held chord.
+Track pianoFinal()
+{
+    constexpr int roots[4] = {38, 43, 45, 38};
+    constexpr int chords[4][3] = {{62, 66, 69}, {62, 67, 71}, {61, 64, 69}, {62, 66, 69}};
+    Track track(kRate, 4 * kPianoBar + 1.4, false);
+    for (int bar = 0; bar < 3; ++bar)
+        pianoBar(track, bar * kPianoBar, roots[bar], chords[bar], false);
+    for (int tone : chords[3])
+        piano(track, 3 * kPianoBar, tone, 0.2f, kPianoBar + 1.4);
+    piano(track, 3 * kPianoBar, roots[3], 0.35f, kPianoBar + 1.4);
+    track.normalize(kPianoPeak);
+    return track;
+}
+
+// Water dripping in a cave, at uneven times: an ambient effect. Eight seconds, looping.
+Track drips()
+{
+    Track track(kRate, 8.0, true);
+    const double times[] = {0.4, 1.7, 2.3, 3.9, 5.1, 6.6, 7.2};
+    const double pitches[] = {1900.0, 1500.0, 2300.0, 1700.0, 2100.0, 1400.0, 1800.0};
+    for (std::size_t i = 0; i < std::size(times); ++i)
+    {
+        addNote(track, Note{.start = times[i], .length = 0.12, .frequency = pitches[i],
+                            .endFrequency = pitches[i] * 0.55, .amplitude = 0.5f, .decay = 0.03});
+        addBell(track, times[i] + 0.02, pitches[i] * 0.5, 0.08f, 0.3);
+    }
+    track.normalize(0.5f);
+    return track;
+}
+
 } // namespace
 
 std::vector<Clip> makeAllClips()
@@ -124,6 +242,12 @@ std::vector<Clip> makeAllClips()
     clips.push_back({"sfx_hit.wav", hit()});
     clips.push_back({"sfx_chime.wav", chime()});
     clips.push_back({"sfx_button.wav", button()});
+    clips.push_back({"sfx_drips.wav", drips()});
+    clips.push_back({"TOLM-COMBAT.wav", combatDrums()});
+    clips.push_back({"catacombsbg.wav", catacombDrone()});
+    clips.push_back({"Awintro.wav", pianoIntro()});
+    clips.push_back({"Awointro.wav", pianoContinuation()});
+    clips.push_back({"Finalwintro.wav", pianoFinal()});
     return clips;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The game's generated sounds: two music loops and four effects.
+// The game's generated sounds: the music loops and pieces and the effects.
 #include "Synth.hpp"
 
 #include <string>

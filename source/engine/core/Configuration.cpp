@@ -1,5 +1,6 @@
 #include "engine/core/Configuration.hpp"
 
+#include "engine/audio/SoundSystem.hpp"
 #include "engine/core/FileIO.hpp"
 #include "engine/core/GameInfo.hpp"
 #include "engine/core/Paths.hpp"
@@ -21,8 +22,8 @@ const char* const kSessionKeys[] = {"FullscreenEnabled", "Resolution_Width", "Re
                                     "Master_IsMuted",    "Music_IsMuted",    "SFX_IsMuted",
                                     "Master_Volume",     "Music_Volume",     "SFX_Volume"};
 
-// Until the sound system owns the groups, the applied values are what the groups hold.
-SessionSettings gAudioState;
+// Without a window (headless runs) the window's part of the settings is kept here.
+SessionSettings gHeadlessWindow;
 
 float ReadVolume(const json& j)
 {
@@ -53,7 +54,12 @@ void ApplyWindow(const SessionSettings& settings)
 {
     Window* window = TheWindow();
     if (!window || !window->sdlWindow)
+    {
+        gHeadlessWindow.fullscreen = settings.fullscreen;
+        gHeadlessWindow.width = settings.width;
+        gHeadlessWindow.height = settings.height;
         return;
+    }
     unsigned width = settings.width ? settings.width : static_cast<unsigned>(window->width);
     unsigned height = settings.height ? settings.height : static_cast<unsigned>(window->height);
     ClampToDesktop(width, height);
@@ -63,6 +69,37 @@ void ApplyWindow(const SessionSettings& settings)
     SDL_SetWindowPosition(window->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (settings.fullscreen != window->fullscreen)
         window->SetFullscreen(settings.fullscreen);
+}
+
+// The master group and the sound system's "music" and "sfx" groups, whose volumes and mutes
+// the emitters obey and the menus change.
+void ApplySound(const SessionSettings& settings)
+{
+    if (!SoundSystem::Exists())
+        return;
+    SoundSystem* sound = SoundSystem::Instance();
+    sound->SetMasterMuted(settings.masterMuted);
+    sound->SetMusicMuted(settings.musicMuted);
+    sound->SetEffectsMuted(settings.sfxMuted);
+    sound->SetMasterVolume(settings.masterVolume);
+    sound->SetMusicVolume(settings.musicVolume);
+    sound->SetEffectsVolume(settings.sfxVolume);
+}
+
+SessionSettings CurrentSound()
+{
+    SessionSettings current;
+    if (!SoundSystem::Exists() || !SoundSystem::Instance()->IsInitialized())
+        return current;
+    const SoundSystem* sound = SoundSystem::Instance();
+    // The player's master mute: a focus-loss mute is not a setting.
+    current.masterMuted = sound->IsMasterMuted();
+    current.musicMuted = sound->IsMusicMuted();
+    current.sfxMuted = sound->IsEffectsMuted();
+    current.masterVolume = sound->GetMasterVolume();
+    current.musicVolume = sound->GetMusicVolume();
+    current.sfxVolume = sound->GetEffectsVolume();
+    return current;
 }
 } // namespace
 
@@ -140,7 +177,7 @@ SessionSettings ParseSessionSettings(const json& document)
 void ApplySessionSettings(const SessionSettings& settings)
 {
     ApplyWindow(settings);
-    gAudioState = settings;
+    ApplySound(settings);
 }
 
 void ApplySessionSettings(const json& document)
@@ -169,16 +206,17 @@ void ReadSessionSettings()
 json BuildSessionSettings()
 {
     const Window* window = TheWindow();
+    const SessionSettings sound = CurrentSound();
     json settings;
-    settings["FullscreenEnabled"] = window ? window->fullscreen : gAudioState.fullscreen;
-    settings["Resolution_Width"] = window ? window->width : static_cast<int>(gAudioState.width);
-    settings["Resolution_Height"] = window ? window->height : static_cast<int>(gAudioState.height);
-    settings["Master_IsMuted"] = gAudioState.masterMuted;
-    settings["Music_IsMuted"] = gAudioState.musicMuted;
-    settings["SFX_IsMuted"] = gAudioState.sfxMuted;
-    settings["Master_Volume"] = static_cast<double>(gAudioState.masterVolume);
-    settings["Music_Volume"] = static_cast<double>(gAudioState.musicVolume);
-    settings["SFX_Volume"] = static_cast<double>(gAudioState.sfxVolume);
+    settings["FullscreenEnabled"] = window ? window->fullscreen : gHeadlessWindow.fullscreen;
+    settings["Resolution_Width"] = window ? window->width : static_cast<int>(gHeadlessWindow.width);
+    settings["Resolution_Height"] = window ? window->height : static_cast<int>(gHeadlessWindow.height);
+    settings["Master_IsMuted"] = sound.masterMuted;
+    settings["Music_IsMuted"] = sound.musicMuted;
+    settings["SFX_IsMuted"] = sound.sfxMuted;
+    settings["Master_Volume"] = static_cast<double>(sound.masterVolume);
+    settings["Music_Volume"] = static_cast<double>(sound.musicVolume);
+    settings["SFX_Volume"] = static_cast<double>(sound.sfxVolume);
     return settings;
 }
 

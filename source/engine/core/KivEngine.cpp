@@ -1,5 +1,6 @@
 #include "engine/core/KivEngine.hpp"
 
+#include "engine/audio/SoundSystem.hpp"
 #include "engine/core/Configuration.hpp"
 #include "engine/core/FrameRateController.hpp"
 #include "engine/core/GameStateMgr.hpp"
@@ -46,6 +47,8 @@ bool KivEngine::Initialize()
         return false;
     if (!Step("logic", Logic::Instance()->Initialize()))
         return false;
+    if (!Step("sound", SoundSystem::Instance()->Initialize()))
+        return false;
     if (!Step("factory", Factory::Instance()->Initialize()))
         return false;
     if (!Step("archetypes", Archetype::Instance()->Initialize()))
@@ -64,7 +67,6 @@ void KivEngine::Run(IGameState* initial)
     states->Begin(initial ? initial->id : 0);
     Scene::Instance()->Load(ProjectConfigurationSystem::Instance()->defaultScene);
     mbHadFocus = WindowManager::Exists() && WindowManager::Instance()->HasFocus();
-    mbRememberedMute = false;
     states->Run([this] { FramePass(); }, [] { Scene::Instance()->UnloadAll(); });
     TempFiles::DeleteAll();
     SessionConfig::Instance();
@@ -91,6 +93,9 @@ void KivEngine::FollowFocus()
     if (focus == mbHadFocus)
         return;
     mbHadFocus = focus;
+    // The sound system remembers the player's master mute while the focus-loss mute holds, so a
+    // mute the player set stays set and the focus mute never reaches the saved settings.
+    SoundSystem::Instance()->SetFocusMuted(!focus);
 }
 
 void KivEngine::RunPass()
@@ -102,6 +107,7 @@ void KivEngine::RunPass()
         return;
     }
     Logic::Instance()->Update();
+    SoundSystem::Instance()->Update();
     GameObject::DestroyPending();
     ChangeSceneMgr::Instance()->Update();
 }
@@ -118,6 +124,7 @@ KivEngine::~KivEngine()
     Scene::DestroyInstance();
     Logic::DestroyInstance();
     GameStateMgr::DestroyInstance();
+    SoundSystem::DestroyInstance();
     Factory::DestroyInstance();
     WindowManager::DestroyInstance();
     UndoController::DestroyInstance();

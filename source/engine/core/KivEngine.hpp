@@ -47,7 +47,6 @@ private:
 
     static inline EngineOptions sOptions;
     bool mbHadFocus = false;
-    bool mbRememberedMute = false;
 };
 
 // Deletes the engine (its destructor runs the shutdown order).

@@ -1,5 +1,9 @@
 // The component types this build can make from a type name, in the engine's registration order.
 // The map is keyed by name; the order only decides which creator wins a name registered twice.
+#include "engine/audio/Emitter.hpp"
+#include "engine/audio/Listener.hpp"
+#include "engine/audio/MusicMgr.hpp"
+#include "engine/audio/PositionAtPoint.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -13,7 +17,11 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<TransformComp>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
+    factory.Register<Emitter>();
+    factory.Register<Listener>();
+    factory.Register<PositionAtPoint>();
     factory.Register<SMComponent>();
+    factory.Register<MusicMgr>();
 }
 
 } // namespace Kiv

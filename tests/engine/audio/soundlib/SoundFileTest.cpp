@@ -113,11 +113,12 @@ TEST(SoundFile, GameSoundsLoad)
         Sound sound;
         EXPECT_EQ(rig.system().createSound(entry.path().string().c_str(), MODE_LOOP_NORMAL, &sound), OK)
             << entry.path();
-        // Music loops last from four to eight seconds, effects under one.
-        const bool music = entry.path().filename().string().rfind("music_", 0) == 0;
+        // Music and ambient loops last from four to forty seconds, one-shot effects under one.
+        const std::string name = entry.path().filename().string();
+        const bool oneShot = name.rfind("sfx_", 0) == 0 && name != "sfx_drips.wav";
         Channel channel = rig.play(sound);
-        EXPECT_EQ(channel.setPosition(music ? 3999 : 50), OK) << entry.path();
-        EXPECT_EQ(channel.setPosition(music ? 8000 : 1000), ERR_INVALID_POSITION) << entry.path();
+        EXPECT_EQ(channel.setPosition(oneShot ? 50 : 3999), OK) << entry.path();
+        EXPECT_EQ(channel.setPosition(oneShot ? 1000 : 40000), ERR_INVALID_POSITION) << entry.path();
     }
     EXPECT_GE(count, 5);
 }
