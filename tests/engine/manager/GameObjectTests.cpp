@@ -216,6 +216,7 @@ TEST_F(GameObjects, RunningOutOfIdsShowsTheErrorBox)
     GameObject last;
     EXPECT_EQ(last.GetId(), -1);
     EXPECT_EQ(ObjectIds::Peek(), 0);
+    ObjectIds::Reset(1);
 }
 
 TEST(Transforms, ChildrenComposeWithTheParentChain)
