@@ -3,6 +3,8 @@
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/physics/CollisionComp.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "engine/statemachine/StateMachine.hpp"
 
 namespace Kiv
@@ -11,6 +13,11 @@ namespace Kiv
 void RegisterComponentTypes(Factory& factory)
 {
     factory.Register<TransformComp>();
+    factory.Register<RigidBody>();
+    factory.Register<CollisionComp>();
+    factory.Register<AABBCollision>();
+    factory.Register<CircleCollision>();
+    factory.Register<OBBCollision>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
     factory.Register<SMComponent>();
