@@ -6,6 +6,7 @@
 // and test the bounds themselves.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -106,6 +107,22 @@ void SpatialGrid::Query(const Bounds& bounds, Visit&& visit) const
     r.y0 = std::max(r.y0, mExtent.y0);
     r.x1 = std::min(r.x1, mExtent.x1);
     r.y1 = std::min(r.y1, mExtent.y1);
+    if (r.x1 < r.x0 || r.y1 < r.y0)
+        return;
+    // A query wider than the occupied cells walks those instead of its own empty ones.
+    const std::int64_t area = (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.y1) - r.y0 + 1);
+    if (area > static_cast<std::int64_t>(mCells.size()))
+    {
+        for (const auto& [key, entries] : mCells)
+        {
+            const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
+            const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
+            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)
+                for (std::uint32_t entry : entries)
+                    visit(entry);
+        }
+        return;
+    }
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
             VisitCell(x, y, visit);
@@ -150,6 +167,19 @@ void SpatialGrid::QueryRay(glm::vec2 origin, glm::vec2 direction, Visit&& visit)
     const float start[2] = {o[0] + d[0] * tEnter, o[1] + d[1] * tEnter};
     std::int32_t cell[2] = {std::clamp(CellOf(start[0]), mExtent.x0, mExtent.x1),
                             std::clamp(CellOf(start[1]), mExtent.y0, mExtent.y1)};
+    {
+        // A ray crossing more cells than are occupied visits every occupied one instead.
+        const std::int64_t endX = std::clamp(CellOf(o[0] + d[0] * tExit), mExtent.x0, mExtent.x1);
+        const std::int64_t endY = std::clamp(CellOf(o[1] + d[1] * tExit), mExtent.y0, mExtent.y1);
+        const std::int64_t span = std::abs(endX - cell[0]) + std::abs(endY - cell[1]) + 1;
+        if (span > static_cast<std::int64_t>(mCells.size()))
+        {
+            for (const auto& [key, entries] : mCells)
+                for (std::uint32_t entry : entries)
+                    visit(entry);
+            return;
+        }
+    }
     std::int32_t step[2];
     float tMax[2];
     float tDelta[2];
