@@ -39,8 +39,8 @@ int CountEvents(PhysicsScene& scene)
 
 void Step(benchmark::State& state, CollisionAlgorithm algorithm)
 {
-    CollisionMgr::Instance()->SetAlgorithm(algorithm);
     auto scene = MakeLevel(static_cast<int>(state.range(0)));
+    CollisionMgr::Instance()->SetAlgorithm(algorithm);
     const int before = CountEvents(*scene);
     for (auto _ : state)
         PhysicsManager::Instance()->StepSpace(scene->Space());
@@ -59,9 +59,10 @@ void BM_PhysicsStepAllPairs(benchmark::State& state)
     Step(state, CollisionAlgorithm::AllPairs);
 }
 
-void BM_RayCast(benchmark::State& state)
+void RayCast(benchmark::State& state, CollisionAlgorithm algorithm)
 {
     auto scene = MakeLevel(static_cast<int>(state.range(0)));
+    CollisionMgr::Instance()->SetAlgorithm(algorithm);
     CollisionMgr* collisions = CollisionMgr::Instance();
     // A character-height ray along a row of rooms, as an enemy looking for the player casts.
     const glm::vec3 origin(-700.0f, 40.0f, 0.0f);
@@ -73,13 +74,17 @@ void BM_RayCast(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
     state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+    CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::BroadPhase);
+}
+
+void BM_RayCast(benchmark::State& state)
+{
+    RayCast(state, CollisionAlgorithm::BroadPhase);
 }
 
 void BM_RayCastAllPairs(benchmark::State& state)
 {
-    CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::AllPairs);
-    BM_RayCast(state);
-    CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::BroadPhase);
+    RayCast(state, CollisionAlgorithm::AllPairs);
 }
 } // namespace
 

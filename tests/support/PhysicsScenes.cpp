@@ -42,6 +42,14 @@ float Uniform(std::mt19937& rng, float low, float high)
     return std::uniform_real_distribution<float>(low, high)(rng);
 }
 
+// Built by appending: GCC 12 warns falsely about "literal" + std::to_string(...).
+std::string Named(const char* prefix, std::size_t number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 bool Chance(std::mt19937& rng, int percent)
 {
     return static_cast<int>(rng() % 100) < percent;
@@ -237,7 +245,7 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
             at = scene.Objects()[rng() % scene.Objects().size()]->GetTransform()->Local().position +
                  glm::vec3(Chance(rng, 50) ? 0.0f : size, 0.0f, 0.0f);
         const float rotation = Chance(rng, 30) ? Uniform(rng, -3.2f, 3.2f) : 0.0f;
-        GameObject* object = scene.AddObject("o" + std::to_string(i), at, scale, rotation, parent);
+        GameObject* object = scene.AddObject(Named("o", static_cast<std::size_t>(i)), at, scale, rotation, parent);
         CollisionComp* collider = scene.AddCollider(object, RandomShape(rng), randomTag(rng), Chance(rng, 15), !Chance(rng, 10));
         if (Chance(rng, 5))
             collider->SetActive(false);
@@ -285,7 +293,7 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
                     scene.Destroy(target);
                 else if (roll < 78)
                 {
-                    GameObject* spawned = scene.AddObject("spawn" + std::to_string(objects.size()),
+                    GameObject* spawned = scene.AddObject(Named("spawn", objects.size()),
                                                           event.object->GetTransform()->Local().position, {50.0f, 50.0f, 1.0f});
                     scene.AddCollider(spawned, ECollisionShape::AABB, "Enemy");
                     if (Chance(r, 50))

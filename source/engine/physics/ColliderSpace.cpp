@@ -15,7 +15,24 @@ namespace
 bool SameBits(const Transform3D& a, const Transform3D& b)
 {
     static_assert(sizeof(Transform3D) == 7 * sizeof(float), "Transform3D is seven packed floats");
-    return std::memcmp(&a, &b, sizeof(Transform3D)) == 0;
+    std::uint32_t x[7];
+    std::uint32_t y[7];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    std::uint32_t differ = 0;
+    for (int i = 0; i < 7; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
+// Asks for the cache lines of an object the verification is about to read. The pointers are the
+// ones seen last time and may be stale; a prefetch never faults, and the reads themselves go
+// through pointers verified first.
+void Prefetch(const void* object, std::size_t bytes)
+{
+    const char* at = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset);
 }
 
 // Bounds that contain the shape for every test it takes part in, a little enlarged so rounding in
@@ -184,7 +201,7 @@ bool ColliderSpace::VerifyNode(int index)
 bool ColliderSpace::VerifySlot(Slot& slot)
 {
     const CollisionComp* collider = slot.collider;
-    GameObject* owner = collider->GetOwner();
+    GameObject* owner = collider->mOwner;
     TransformComp* transform = owner ? owner->GetTransform() : nullptr;
     GameObject* chainOwner = transform ? transform->GetOwner() : nullptr;
     GameObject* parent = chainOwner ? chainOwner->GetParent() : nullptr;
@@ -234,7 +251,7 @@ void ColliderSpace::Recompute(std::size_t index, Slot& slot)
         mGrid.Remove(static_cast<std::uint32_t>(index));
 }
 
-bool ColliderSpace::Refresh()
+bool ColliderSpace::Refresh(std::size_t from)
 {
     ++mRefreshCount;
     if (mNodes.size() > 4 * mLive + 64)
@@ -245,8 +262,18 @@ bool ColliderSpace::Refresh()
             slot.parentNode = -1;
     }
     bool changed = false;
-    for (std::size_t i = 0; i < mSlots.size(); ++i)
+    // The reads of one slot depend on each other (collider, owner, transform); fetching a few slots
+    // ahead lets the memory system work on many of them at once.
+    constexpr std::size_t kAhead = 6;
+    for (std::size_t i = from; i < mSlots.size(); ++i)
     {
+        if (i + kAhead < mSlots.size())
+            if (const Slot& next = mSlots[i + kAhead]; next.collider)
+            {
+                Prefetch(next.collider, sizeof(CollisionComp));
+                Prefetch(next.owner, sizeof(GameObject));
+                Prefetch(next.transform, sizeof(TransformComp));
+            }
         Slot& slot = mSlots[i];
         if (!slot.collider)
             continue;

@@ -47,9 +47,9 @@ public:
     void MarkRemoved() { mRemoved = true; }
 
     // ---- placement cache ----
-    // Brings every slot's world transform, bounds and grid cells up to date. Returns true when
-    // anything differed from the previous call.
-    bool Refresh();
+    // Brings the world transform, bounds and grid cells of every slot from `from` on up to date.
+    // Returns true when anything differed from the previous call.
+    bool Refresh(std::size_t from = 0);
     // Re-reads one slot after the physics step moved its owner (its ancestors unchanged).
     void RefreshSlot(std::size_t slot);
     const Transform3D& World(std::size_t slot) const { return mSlots[slot].world; }

@@ -165,6 +165,7 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
     space.Refresh();
     const std::size_t count = space.SlotCount();
     std::vector<std::size_t> row;
+    bool partial = false;
     // The later colliders whose bounds overlap collider i's, in list order, after slot `after`.
     auto collectRow = [&](std::size_t i, std::size_t after) {
         row.clear();
@@ -202,8 +203,10 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
             if (!handled)
                 continue;
             // A handler ran: whatever it moved is re-read, and the rest of the row is collected
-            // again from the new bounds.
-            space.Refresh();
+            // again from the new bounds. Colliders before this row take no further part in the
+            // pass, so only the rest is read now; the whole list is read again at the end.
+            space.Refresh(i);
+            partial = true;
             if (space.ChangeCount() == before)
                 continue;
             if (!space.IsPlaced(i))
@@ -212,6 +215,9 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
             k = static_cast<std::size_t>(-1);
         }
     }
+    // Contact resolution reads the placements next.
+    if (partial)
+        space.Refresh();
 }
 
 } // namespace Kiv
