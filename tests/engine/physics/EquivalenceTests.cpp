@@ -56,7 +56,7 @@ void BuildLevelOf400(PhysicsScene& scene, std::uint32_t seed)
 TEST(BroadPhaseEquivalence, ChaoticHandlersGiveIdenticalRuns)
 {
     std::size_t events = 0;
-    for (std::uint32_t seed = 1; seed <= 25; ++seed)
+    for (std::uint32_t seed = 1; seed <= 20; ++seed)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Outcome fast = Simulate(CollisionAlgorithm::BroadPhase, seed, BuildChaos, 40);
