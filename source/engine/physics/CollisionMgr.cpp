@@ -5,6 +5,7 @@
 #include "engine/manager/GameObject.hpp"
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/CollisionTable.hpp"
+#include "engine/physics/WalkLock.hpp"
 
 #include <algorithm>
 
@@ -12,22 +13,12 @@ namespace Kiv
 {
 namespace
 {
-// Holds a space's list still for a walk and keeps the list alive even if a handler removes the space.
-class SpaceWalk
+// The checks before the tags and the geometry: both colliders there and active, and one of the two
+// objects listening.
+bool MayTell(const CollisionComp* a, const CollisionComp* b)
 {
-public:
-    explicit SpaceWalk(std::shared_ptr<ColliderSpace> space) : mSpace(std::move(space)) { mSpace->Lock(); }
-    ~SpaceWalk() { mSpace->Unlock(); }
-    SpaceWalk(const SpaceWalk&) = delete;
-    SpaceWalk& operator=(const SpaceWalk&) = delete;
-
-private:
-    std::shared_ptr<ColliderSpace> mSpace;
-};
-
-bool EitherListens(const GameObject* a, const GameObject* b)
-{
-    return !a->GetListeners().empty() || !b->GetListeners().empty();
+    return CollisionMgr::IsLive(b) && a->IsActive() && b->IsActive() &&
+           (!a->GetOwner()->GetListeners().empty() || !b->GetOwner()->GetListeners().empty());
 }
 
 bool Responds(CollisionResponse response)
@@ -128,7 +119,7 @@ void CollisionMgr::UpdateSpace(GameObject* root)
         return;
     std::shared_ptr<ColliderSpace> space = it->second;
     DeletionScope scope; // handlers may destroy colliders we still hold
-    SpaceWalk walk(space);
+    WalkLock<ColliderSpace> walk(space);
     if (mAlgorithm == CollisionAlgorithm::AllPairs)
         UpdateSpaceAllPairs(*space);
     else
@@ -146,7 +137,7 @@ void CollisionMgr::UpdateSpaceAllPairs(ColliderSpace& space)
             if (!IsLive(a))
                 break;
             CollisionComp* b = space.At(j);
-            if (!IsLive(b) || !a->IsActive() || !b->IsActive() || !EitherListens(a->GetOwner(), b->GetOwner()))
+            if (!MayTell(a, b))
                 continue;
             if (!Responds(table->GetResponse(a->GetTag(), b->GetTag())))
                 continue;
@@ -189,7 +180,7 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
             if (!IsLive(a))
                 break;
             CollisionComp* b = space.At(j);
-            if (!IsLive(b) || !a->IsActive() || !b->IsActive() || !EitherListens(a->GetOwner(), b->GetOwner()))
+            if (!MayTell(a, b))
                 continue;
             if (!Responds(table->ResponseById(a->GetTagId(), b->GetTagId())))
                 continue;

@@ -7,6 +7,7 @@
 #include "engine/physics/CollisionMgr.hpp"
 #include "engine/physics/CollisionTable.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "engine/physics/WalkLock.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +17,6 @@ namespace Kiv
 {
 namespace
 {
-class BodyWalk
-{
-public:
-    explicit BodyWalk(std::shared_ptr<BodySpace> space) : mSpace(std::move(space)) { mSpace->Lock(); }
-    ~BodyWalk() { mSpace->Unlock(); }
-    BodyWalk(const BodyWalk&) = delete;
-    BodyWalk& operator=(const BodyWalk&) = delete;
-
-private:
-    std::shared_ptr<BodySpace> mSpace;
-};
-
 CollisionComp* MainCollider(const RigidBody* body)
 {
     GameObject* owner = body->GetOwner();
@@ -194,7 +183,7 @@ void PhysicsManager::StepSpace(GameObject* root)
         return;
     std::shared_ptr<BodySpace> space = it->second;
     DeletionScope scope;
-    BodyWalk walk(space);
+    WalkLock<BodySpace> walk(space);
 
     Members dynamic;
     Members statics;
