@@ -7,6 +7,8 @@
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/physics/CollisionComp.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "engine/statemachine/StateMachine.hpp"
 
 namespace Kiv
@@ -15,6 +17,11 @@ namespace Kiv
 void RegisterComponentTypes(Factory& factory)
 {
     factory.Register<TransformComp>();
+    factory.Register<RigidBody>();
+    factory.Register<CollisionComp>();
+    factory.Register<AABBCollision>();
+    factory.Register<CircleCollision>();
+    factory.Register<OBBCollision>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
     factory.Register<Emitter>();

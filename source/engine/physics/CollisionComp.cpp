@@ -1,0 +1,79 @@
+#include "engine/physics/CollisionComp.hpp"
+
+#include "engine/manager/GameObject.hpp"
+#include "engine/physics/CollisionMgr.hpp"
+#include "engine/physics/CollisionTable.hpp"
+
+#include <cmath>
+
+namespace Kiv
+{
+
+void JsonTraits<ECollisionShape>::Read(const json& j, ECollisionShape& v)
+{
+    switch (JsonRules::ReadInt(j))
+    {
+    case 2: v = ECollisionShape::Circle; break;
+    case 4: v = ECollisionShape::OBB; break;
+    default: v = ECollisionShape::AABB; break;
+    }
+}
+
+CollisionComp::CollisionComp()
+{
+    mGhost.value = false;
+    mCollisionShape.value = ECollisionShape::AABB;
+    mTransform.value = Transform3D{};
+    mCollisionType.value = "default";
+    mbIsMainCollider.value = true;
+}
+
+CollisionComp::~CollisionComp()
+{
+    if (mOwner && mOwner->GetMainCollider() == this)
+        mOwner->SetMainCollider(nullptr);
+    if (CollisionMgr::Exists())
+        CollisionMgr::Instance()->Unregister(this);
+}
+
+void CollisionComp::Initialize()
+{
+    CollisionMgr::Instance()->Register(this);
+    if (mbIsMainCollider.value && mOwner)
+        mOwner->SetMainCollider(this);
+    CollisionTable* table = CollisionTable::Instance();
+    if (!table->HasTag(mCollisionType.value))
+        table->AddTag(mCollisionType.value);
+}
+
+Transform3D CollisionComp::Place(const Transform3D& w, const Transform3D& l)
+{
+    const float c = std::cos(w.rotation);
+    const float s = std::sin(w.rotation);
+    Transform3D world;
+    world.position.x = w.position.x + c * w.scale.x * l.position.x - s * w.scale.y * l.position.y;
+    world.position.y = w.position.y + s * w.scale.x * l.position.x + c * w.scale.y * l.position.y;
+    world.position.z = w.position.z + l.position.z;
+    world.scale = w.scale * l.scale;
+    world.rotation = w.rotation + l.rotation;
+    return world;
+}
+
+Transform3D CollisionComp::GetWorldTransform() const
+{
+    // An owner without a transform (which the engine never builds) is taken to sit at the origin.
+    TransformComp* transform = mOwner ? mOwner->GetTransform() : nullptr;
+    return Place(transform ? transform->GetWorldTransform() : Transform3D{}, mTransform.value);
+}
+
+int CollisionComp::GetTagId()
+{
+    if (mTagId < 0 || mTagSeen != mCollisionType.value)
+    {
+        mTagSeen = mCollisionType.value;
+        mTagId = CollisionTable::Instance()->Intern(mTagSeen);
+    }
+    return mTagId;
+}
+
+} // namespace Kiv

@@ -1,0 +1,370 @@
+#include "engine/physics/PhysicsManager.hpp"
+
+#include "engine/manager/DeferredDelete.hpp"
+#include "engine/manager/GameObject.hpp"
+#include "engine/manager/SpaceComps.hpp"
+#include "engine/physics/CollisionComp.hpp"
+#include "engine/physics/CollisionMgr.hpp"
+#include "engine/physics/CollisionTable.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/physics/WalkLock.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace Kiv
+{
+namespace
+{
+CollisionComp* MainCollider(const RigidBody* body)
+{
+    GameObject* owner = body->GetOwner();
+    CollisionComp* main = owner ? owner->GetMainCollider() : nullptr;
+    return CollisionMgr::IsLive(main) ? main : nullptr;
+}
+
+// The divisor of the resolution; a pair whose inverse masses sum to 0 cannot be resolved.
+bool Resolvable(const RigidBody* a, const RigidBody* b)
+{
+    const float sum = a->mInvMass.value + b->mInvMass.value;
+    return sum != 0.0f && std::isfinite(sum);
+}
+
+bool IsPaused(GameObject* space)
+{
+    const auto* pause = space->GetComponent<SpacePauseComp>();
+    return pause && pause->paused;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BodySpace
+
+std::size_t BodySpace::Add(RigidBody* body)
+{
+    mSlots.push_back(body);
+    ++mLive;
+    return mSlots.size() - 1;
+}
+
+void BodySpace::Remove(std::size_t slot, const RigidBody* body)
+{
+    if (slot >= mSlots.size() || mSlots[slot] != body)
+        return;
+    mSlots[slot] = nullptr;
+    --mLive;
+    if (mLocks == 0)
+        Compact();
+}
+
+std::vector<RigidBody*> BodySpace::Bodies() const
+{
+    std::vector<RigidBody*> live;
+    for (RigidBody* body : mSlots)
+        if (body)
+            live.push_back(body);
+    return live;
+}
+
+void BodySpace::DetachAll()
+{
+    for (RigidBody* body : mSlots)
+        if (body)
+            body->mRegistered = false;
+    mSlots.clear();
+    mLive = 0;
+}
+
+void BodySpace::Unlock()
+{
+    if (--mLocks == 0)
+        Compact();
+}
+
+void BodySpace::Compact()
+{
+    if (mSlots.size() - mLive <= std::max<std::size_t>(16, mLive))
+        return;
+    std::vector<RigidBody*> kept;
+    kept.reserve(mLive);
+    for (RigidBody* body : mSlots)
+        if (body)
+        {
+            body->mSlot = kept.size();
+            kept.push_back(body);
+        }
+    mSlots.swap(kept);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+bool PhysicsManager::Initialize()
+{
+    iterations = 1;
+    return true;
+}
+
+void PhysicsManager::Register(RigidBody* body)
+{
+    GameObject* owner = body ? body->GetOwner() : nullptr;
+    if (!owner || body->mRegistered)
+        return; // a body registered twice would be integrated twice
+    GameObject* root = owner->GetRoot();
+    std::shared_ptr<BodySpace>& space = mSpaces[root];
+    if (!space)
+        space = std::make_shared<BodySpace>();
+    body->mSpace = root;
+    body->mSlot = space->Add(body);
+    body->mRegistered = true;
+}
+
+void PhysicsManager::Unregister(RigidBody* body)
+{
+    if (!body || !body->mRegistered)
+        return;
+    body->mRegistered = false;
+    auto it = mSpaces.find(body->mSpace);
+    if (it != mSpaces.end())
+        it->second->Remove(body->mSlot, body);
+}
+
+void PhysicsManager::RemoveSpace(GameObject* space)
+{
+    auto it = mSpaces.find(space);
+    if (it != mSpaces.end())
+    {
+        it->second->DetachAll();
+        it->second->MarkRemoved();
+        mSpaces.erase(it);
+    }
+    CollisionMgr::Instance()->RemoveSpace(space);
+}
+
+void PhysicsManager::ClearSpaces()
+{
+    for (auto& [root, space] : mSpaces)
+    {
+        space->DetachAll();
+        space->MarkRemoved();
+    }
+    mSpaces.clear();
+    CollisionMgr::Instance()->ClearSpaces();
+}
+
+std::vector<RigidBody*> PhysicsManager::GetBodies(GameObject* space) const
+{
+    auto it = mSpaces.find(space);
+    return it == mSpaces.end() ? std::vector<RigidBody*>{} : it->second->Bodies();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsManager::Update()
+{
+    // A handler may register bodies in a new space or remove one: walk the spaces as they were.
+    std::vector<std::pair<GameObject*, std::shared_ptr<BodySpace>>> spaces(mSpaces.begin(), mSpaces.end());
+    for (auto& [root, space] : spaces)
+        if (!space->IsRemoved())
+            StepSpace(root);
+}
+
+bool PhysicsManager::IsLive(const BodySpace& space, const Member& member)
+{
+    return space.At(member.slot) == member.body && !member.body->IsBeingDestroyed();
+}
+
+void PhysicsManager::StepSpace(GameObject* root)
+{
+    auto it = mSpaces.find(root);
+    if (it == mSpaces.end() || IsPaused(root))
+        return;
+    std::shared_ptr<BodySpace> space = it->second;
+    DeletionScope scope;
+    WalkLock<BodySpace> walk(space);
+
+    Members dynamic;
+    Members statics;
+    const std::size_t count = space->SlotCount();
+    for (std::size_t slot = 0; slot < count; ++slot)
+    {
+        RigidBody* body = space->At(slot);
+        if (!body || body->IsBeingDestroyed())
+            continue;
+        body->Update();
+        const CollisionComp* main = MainCollider(body);
+        if (!main || main->IsGhost())
+            continue; // integrated, never pushed
+        (body->mInvMass.value != 0.0f ? dynamic : statics).push_back({body, slot});
+    }
+
+    CollisionMgr* collisions = CollisionMgr::Instance();
+    collisions->UpdateSpace(root);
+    if (space->IsRemoved())
+        return;
+
+    if (collisions->GetAlgorithm() == CollisionAlgorithm::AllPairs ||
+        !ResolveBroadPhase(root, *space, dynamic, statics))
+        ResolveAllPairs(*space, dynamic, statics);
+}
+
+void PhysicsManager::ResolveAllPairs(const BodySpace& space, const Members& dynamic, const Members& statics) const
+{
+    for (unsigned iteration = 0; iteration < iterations; ++iteration)
+        for (std::size_t a = 0; a < dynamic.size(); ++a)
+        {
+            if (!IsLive(space, dynamic[a]))
+                continue;
+            for (std::size_t b = a + 1; b < dynamic.size(); ++b)
+                if (IsLive(space, dynamic[b]))
+                    ResolvePair(dynamic[a].body, dynamic[b].body, iteration);
+            for (const Member& other : statics)
+                if (IsLive(space, other))
+                    ResolvePair(dynamic[a].body, other.body, iteration);
+        }
+}
+
+bool PhysicsManager::ResolveBroadPhase(GameObject* root, const BodySpace& space, const Members& dynamic,
+                                       const Members& statics)
+{
+    ColliderSpace* colliders = CollisionMgr::Instance()->FindSpace(root);
+    if (!colliders || dynamic.empty())
+        return colliders != nullptr;
+    // The collision pass has just brought the colliders' placement up to date.
+
+    // Each taking part body is known by its main collider's slot; the key orders the pairs as the
+    // all-pairs loop does: later dynamic bodies by list position, then the static ones.
+    const std::size_t total = dynamic.size() + statics.size();
+    mParticipant.assign(colliders->SlotCount(), -1);
+    mColliderSlot.assign(total, 0);
+    bool nested = false;
+    auto enter = [&](const Member& member, std::size_t key) {
+        if (!IsLive(space, member))
+            return true;
+        const CollisionComp* main = MainCollider(member.body);
+        if (!main || main->GetRegisteredSpace() != root || colliders->At(main->GetRegisteredSlot()) != main)
+            return false;
+        const std::size_t slot = main->GetRegisteredSlot();
+        if (mParticipant[slot] != -1)
+            return false; // two bodies share one collider
+        mParticipant[slot] = static_cast<int>(key);
+        mColliderSlot[key] = slot;
+        GameObject* owner = member.body->GetOwner();
+        nested = nested || owner == root || owner->GetParent() != root;
+        return true;
+    };
+    for (std::size_t a = 0; a < dynamic.size(); ++a)
+        if (!enter(dynamic[a], a))
+            return false;
+    for (std::size_t s = 0; s < statics.size(); ++s)
+        if (!enter(statics[s], dynamic.size() + s))
+            return false;
+    if (nested)
+    {
+        // A body moving a body below it moves that one's collider too; the all-pairs loop re-reads
+        // every placement, so it takes such arrangements.
+        std::unordered_set<const GameObject*> owners;
+        for (const Members* list : {&dynamic, &statics})
+            for (const Member& member : *list)
+                owners.insert(member.body->GetOwner());
+        for (const GameObject* owner : owners)
+            for (const GameObject* up = owner->GetParent(); up; up = up->GetParent())
+                if (owners.count(up))
+                    return false;
+    }
+
+    CollisionTable* table = CollisionTable::Instance();
+    auto memberOf = [&](std::size_t key) -> const Member& {
+        return key < dynamic.size() ? dynamic[key] : statics[key - dynamic.size()];
+    };
+    std::vector<std::size_t> keys;
+    auto collect = [&](std::size_t slotA, std::size_t after) {
+        keys.clear();
+        colliders->ForEachOverlap(colliders->GetBounds(slotA), [&](std::size_t slot) {
+            const int key = mParticipant[slot];
+            if (key > static_cast<int>(after))
+                keys.push_back(static_cast<std::size_t>(key));
+        });
+        std::sort(keys.begin(), keys.end());
+    };
+    for (unsigned iteration = 0; iteration < iterations; ++iteration)
+        for (std::size_t a = 0; a < dynamic.size(); ++a)
+        {
+            const Member& first = dynamic[a];
+            if (!IsLive(space, first))
+                continue;
+            const std::size_t slotA = mColliderSlot[a];
+            if (!colliders->IsPlaced(slotA))
+                continue;
+            CollisionComp* mainA = colliders->At(slotA);
+            collect(slotA, a);
+            for (std::size_t k = 0; k < keys.size(); ++k)
+            {
+                const Member& second = memberOf(keys[k]);
+                if (!IsLive(space, second) || !Resolvable(first.body, second.body))
+                    continue;
+                const std::size_t slotB = mColliderSlot[keys[k]];
+                CollisionComp* mainB = colliders->At(slotB);
+                if (table->ResponseById(mainA->GetTagId(), mainB->GetTagId()) != CollisionTable::kCollision)
+                    continue;
+                CollisionContact contact;
+                if (!TestShapes(mainA->GetShape(), colliders->World(slotA), mainB->GetShape(), colliders->World(slotB),
+                                contact))
+                    continue;
+                CorrectPositions(first.body, second.body, contact);
+                if (iteration == 0)
+                    ApplyImpulse(first.body, second.body, contact);
+                // Both moved: file them again and take A's remaining pairs from its new bounds.
+                colliders->RefreshSlot(slotA);
+                colliders->RefreshSlot(slotB);
+                if (!colliders->IsPlaced(slotA))
+                    break;
+                collect(slotA, keys[k]);
+                k = static_cast<std::size_t>(-1);
+            }
+        }
+    return true;
+}
+
+bool PhysicsManager::ResolvePair(RigidBody* a, RigidBody* b, unsigned iteration)
+{
+    const CollisionComp* mainA = MainCollider(a);
+    const CollisionComp* mainB = MainCollider(b);
+    if (!mainA || !mainB || !Resolvable(a, b))
+        return false;
+    if (CollisionTable::Instance()->GetResponse(mainA->GetTag(), mainB->GetTag()) != CollisionTable::kCollision)
+        return false;
+    CollisionContact contact;
+    if (!TestShapes(mainA->GetShape(), mainA->GetWorldTransform(), mainB->GetShape(), mainB->GetWorldTransform(),
+                    contact))
+        return false;
+    CorrectPositions(a, b, contact);
+    if (iteration == 0)
+        ApplyImpulse(a, b, contact);
+    return true;
+}
+
+void PhysicsManager::CorrectPositions(RigidBody* a, RigidBody* b, const CollisionContact& contact)
+{
+    const float sum = a->mInvMass.value + b->mInvMass.value;
+    if (TransformComp* transform = a->GetOwner()->GetTransform())
+        transform->Local().position -= (a->mInvMass.value / sum) * contact.depth * contact.normal;
+    if (TransformComp* transform = b->GetOwner()->GetTransform())
+        transform->Local().position += (b->mInvMass.value / sum) * contact.depth * contact.normal;
+}
+
+void PhysicsManager::ApplyImpulse(RigidBody* a, RigidBody* b, const CollisionContact& contact)
+{
+    const float approach = glm::dot(b->mVelocity.value - a->mVelocity.value, contact.normal);
+    if (approach > 0.0f)
+        return; // already separating
+    const float restitution = std::min(a->mRestitution.value, b->mRestitution.value);
+    const float impulse = -(1.0f + restitution) * approach;
+    const float sum = a->mInvMass.value + b->mInvMass.value;
+    a->mVelocity.value -= contact.normal * impulse * (a->mInvMass.value / sum);
+    b->mVelocity.value += contact.normal * impulse * (b->mInvMass.value / sum);
+}
+
+} // namespace Kiv

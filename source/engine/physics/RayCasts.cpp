@@ -1,0 +1,113 @@
+// CollisionMgr's ray casts: every collider of a space on the ray, nearest first.
+#include "engine/manager/GameObject.hpp"
+#include "engine/physics/CollisionComp.hpp"
+#include "engine/physics/CollisionMgr.hpp"
+
+#include <algorithm>
+
+namespace Kiv
+{
+namespace
+{
+float RayDistance(const glm::vec3& origin, const glm::vec3& direction, ECollisionShape shape, const Transform3D& world)
+{
+    if (shape == ECollisionShape::Circle)
+        return RayVsCircle(origin, direction, world.position, world.scale.x / 2.0f);
+    return RayVsBox(origin, direction, world); // a box collider is turned by its world rotation here
+}
+} // namespace
+
+std::vector<RayHit> CollisionMgr::RayCastAll(const glm::vec3& origin, const glm::vec3& direction, GameObject* root)
+{
+    auto it = mSpaces.find(root);
+    if (it == mSpaces.end())
+        return {};
+    std::vector<RayHit> hits = mAlgorithm == CollisionAlgorithm::AllPairs
+                                   ? RayCastAllPairs(origin, direction, *it->second)
+                                   : RayCastBroadPhase(origin, direction, *it->second);
+    DrawNearest(origin, hits);
+    return hits;
+}
+
+std::vector<RayHit> CollisionMgr::RayCastAllPairs(const glm::vec3& origin, const glm::vec3& direction,
+                                                  ColliderSpace& space)
+{
+    std::vector<RayHit> hits;
+    for (std::size_t slot = 0; slot < space.SlotCount(); ++slot)
+    {
+        CollisionComp* collider = space.At(slot);
+        if (!IsLive(collider))
+            continue;
+        const float distance = RayDistance(origin, direction, collider->GetShape(), collider->GetWorldTransform());
+        if (distance >= 0.0f)
+            hits.push_back({collider->GetOwner(), distance, origin + distance * direction});
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+std::vector<RayHit> CollisionMgr::RayCastBroadPhase(const glm::vec3& origin, const glm::vec3& direction,
+                                                    ColliderSpace& space)
+{
+    space.Refresh();
+    mHits.clear();
+    auto test = [&](std::size_t slot) {
+        CollisionComp* collider = space.At(slot);
+        if (!IsLive(collider))
+            return;
+        const float distance = RayDistance(origin, direction, collider->GetShape(), space.World(slot));
+        if (distance >= 0.0f)
+            mHits.push_back({distance, slot});
+    };
+    if (direction.z == 0.0f)
+        space.ForEachOnRay(origin, direction, test);
+    else // a ray leaving the plane meets boxes the plane's grid cannot find
+        for (std::size_t slot = 0; slot < space.SlotCount(); ++slot)
+            if (space.IsPlaced(slot))
+                test(slot);
+    std::sort(mHits.begin(), mHits.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.slot < b.slot);
+    });
+    std::vector<RayHit> hits;
+    hits.reserve(mHits.size());
+    for (const Candidate& hit : mHits)
+        hits.push_back({space.At(hit.slot)->GetOwner(), hit.distance, origin + hit.distance * direction});
+    return hits;
+}
+
+void CollisionMgr::DrawNearest(const glm::vec3& origin, const std::vector<RayHit>& hits) const
+{
+    if (mDebugDraw && !hits.empty() && mLineSink)
+        mLineSink(origin, hits.front().point, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+RayHit CollisionMgr::RayCastFirstWithTag(const glm::vec3& origin, const glm::vec3& direction, GameObject* space,
+                                         const std::string& tag)
+{
+    for (const RayHit& hit : RayCastAll(origin, direction, space))
+        if (hit.object->HasTag(tag))
+            return hit;
+    return {};
+}
+
+RayHit CollisionMgr::RayCastFirstNamed(const glm::vec3& origin, const glm::vec3& direction, GameObject* space,
+                                       const std::string& name)
+{
+    for (const RayHit& hit : RayCastAll(origin, direction, space))
+        if (hit.object->GetName() == name)
+            return hit;
+    return {};
+}
+
+RayHit CollisionMgr::RayCastIgnoringName(const glm::vec3& origin, const glm::vec3& direction, GameObject* space,
+                                         const std::string& name)
+{
+    const std::vector<RayHit> hits = RayCastAll(origin, direction, space);
+    if (hits.empty())
+        return {};
+    if (hits.front().object->GetName() != name)
+        return hits.front();
+    return hits.size() > 1 ? hits[1] : RayHit{};
+}
+
+} // namespace Kiv

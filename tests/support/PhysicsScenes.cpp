@@ -1,0 +1,368 @@
+#include "support/PhysicsScenes.hpp"
+
+#include "engine/manager/TransformComp.hpp"
+#include "engine/physics/CollisionMgr.hpp"
+#include "engine/physics/CollisionTable.hpp"
+#include "engine/physics/PhysicsManager.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace Kiv;
+
+namespace KivTest
+{
+namespace
+{
+std::string Bits(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", bits);
+    return text;
+}
+
+std::string Bits(const glm::vec3& v)
+{
+    return Bits(v.x) + "," + Bits(v.y) + "," + Bits(v.z);
+}
+
+const char* const kTags[] = {"default", "Player", "Enemy", "Floor", "Trigger"};
+
+ECollisionShape RandomShape(std::mt19937& rng)
+{
+    static const ECollisionShape shapes[] = {ECollisionShape::AABB, ECollisionShape::Circle, ECollisionShape::OBB};
+    return shapes[rng() % 3];
+}
+
+float Uniform(std::mt19937& rng, float low, float high)
+{
+    return std::uniform_real_distribution<float>(low, high)(rng);
+}
+
+// Built by appending: GCC 12 warns falsely about "literal" + std::to_string(...).
+std::string Named(const char* prefix, std::size_t number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
+bool Chance(std::mt19937& rng, int percent)
+{
+    return static_cast<int>(rng() % 100) < percent;
+}
+} // namespace
+
+void CollisionRecorder::OnCollision(Kiv_CollisionEvent& event)
+{
+    ++count;
+    if (mLog)
+        mLog->push_back(event.object->GetName() + ">" + event.other->GetName());
+    if (action)
+        action(event);
+}
+
+PhysicsScene::PhysicsScene() : mSpace(new GameObject("space")) {}
+
+PhysicsScene::~PhysicsScene()
+{
+    GameObject* space = mSpace;
+    GameObject::DestroyNow(space);
+    PhysicsManager::Instance()->RemoveSpace(space); // the key only; the root is gone
+}
+
+GameObject* PhysicsScene::AddObject(const std::string& name, glm::vec3 position, glm::vec3 scale, float rotation,
+                                    GameObject* parent)
+{
+    auto* object = new GameObject(name);
+    auto* transform = object->AddComponent(new TransformComp());
+    transform->Local() = {position, scale, rotation};
+    (parent ? parent : mSpace)->AddChild(object);
+    transform->Initialize();
+    mObjects.push_back(object);
+    return object;
+}
+
+CollisionComp* PhysicsScene::AddCollider(GameObject* object, ECollisionShape shape, const std::string& tag, bool ghost,
+                                         bool main)
+{
+    CollisionComp* collider = shape == ECollisionShape::Circle ? new CircleCollision()
+                              : shape == ECollisionShape::OBB  ? static_cast<CollisionComp*>(new OBBCollision())
+                                                               : new AABBCollision();
+    collider->mCollisionType.value = tag;
+    collider->mGhost.value = ghost;
+    collider->mbIsMainCollider.value = main;
+    object->AddComponent(collider);
+    collider->Initialize();
+    return collider;
+}
+
+RigidBody* PhysicsScene::AddBody(GameObject* object, float invMass, glm::vec3 gravity)
+{
+    auto* body = object->AddComponent(new RigidBody());
+    body->mInvMass.value = invMass;
+    body->mGravity.value = gravity;
+    body->Initialize();
+    return body;
+}
+
+CollisionRecorder* PhysicsScene::AddRecorder(GameObject* object)
+{
+    auto* recorder = object->AddComponent(new CollisionRecorder(&mLog));
+    recorder->Initialize();
+    return recorder;
+}
+
+void PhysicsScene::Destroy(GameObject* object)
+{
+    for (GameObject* gone : object->FindAll([](GameObject*) { return true; }))
+        for (GameObject*& listed : mObjects)
+            if (listed == gone)
+                listed = nullptr;
+    GameObject::DestroyNow(object);
+}
+
+std::string PhysicsScene::Describe() const
+{
+    std::string text;
+    for (const GameObject* object : mObjects)
+    {
+        if (!object)
+        {
+            text += "-\n";
+            continue;
+        }
+        text += object->GetName();
+        if (const TransformComp* transform = object->GetTransform())
+            text += " p" + Bits(transform->Local().position);
+        for (const IComp* component : object->GetComponents())
+        {
+            if (const auto* body = dynamic_cast<const RigidBody*>(component))
+                text += " v" + Bits(body->mVelocity.value);
+            if (const auto* collider = dynamic_cast<const CollisionComp*>(component))
+                text += std::string(" c") + (collider->IsActive() ? "1" : "0") + collider->GetTag();
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+void SetSceneCollisionTable()
+{
+    CollisionTable* table = CollisionTable::Instance();
+    table->FromJson(json::object());
+    for (const char* tag : kTags)
+        table->AddTag(tag);
+    table->SetResponse("Trigger", "Trigger", CollisionTable::kNoCollision);
+    table->SetResponse("Trigger", "Enemy", CollisionTable::kGhost);
+    table->SetResponse("Trigger", "Player", CollisionTable::kGhost);
+    table->SetResponse("Floor", "Floor", CollisionTable::kNoCollision);
+    table->SetResponse("Trigger", "Floor", CollisionTable::kNoCollision);
+    // Stored out of order: the canonical ("Enemy", "Player") pair is missing, so it answers 3.
+    json document;
+    table->ToJson(document);
+    for (json& pair : document["pairs"])
+        if (pair["first"] == "Enemy" && pair["second"] == "Player")
+        {
+            pair["first"] = "Player";
+            pair["second"] = "Enemy";
+        }
+    table->FromJson(document);
+}
+
+void BuildLevel(PhysicsScene& scene, int colliders, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const int rooms = std::max(1, colliders / 10);
+    const int columns = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(rooms))));
+    int made = 0;
+    auto listen = [&](GameObject* object) {
+        if (Chance(rng, 50))
+            object->AddComponent(new CollisionRecorder(nullptr))->Initialize();
+    };
+    auto solid = [&](const std::string& name, glm::vec3 at, glm::vec3 size, float rotation) {
+        GameObject* object = scene.AddObject(name, at, size, rotation);
+        scene.AddCollider(object, rotation != 0.0f ? ECollisionShape::OBB : ECollisionShape::AABB, "Floor");
+        scene.AddBody(object, 0.0f);
+        listen(object);
+        ++made;
+    };
+    for (int room = 0; room < rooms; ++room)
+    {
+        const glm::vec3 origin(static_cast<float>(room % columns) * 1400.0f, static_cast<float>(room / columns) * 1000.0f,
+                               0.0f);
+        const std::string id = std::to_string(room);
+        solid("floor" + id, origin, {1200.0f, 40.0f, 1.0f}, 0.0f);
+        solid("wallL" + id, origin + glm::vec3(-600.0f, 200.0f, 0.0f), {40.0f, 400.0f, 1.0f}, 0.0f);
+        solid("wallR" + id, origin + glm::vec3(600.0f, 200.0f, 0.0f), {40.0f, 400.0f, 1.0f}, 0.0f);
+        solid("ledge" + id, origin + glm::vec3(Uniform(rng, -400.0f, 0.0f), 220.0f, 0.0f), {200.0f, 20.0f, 1.0f}, 0.0f);
+        solid("ramp" + id, origin + glm::vec3(Uniform(rng, 100.0f, 400.0f), 120.0f, 0.0f), {200.0f, 20.0f, 1.0f}, 0.2f);
+        for (int t = 0; t < 4; ++t)
+        {
+            const float size = Uniform(rng, 60.0f, 150.0f);
+            GameObject* trigger = scene.AddObject("trigger" + id + "_" + std::to_string(t),
+                                                  origin + glm::vec3(Uniform(rng, -500.0f, 500.0f), Uniform(rng, 30.0f, 300.0f), 0.0f),
+                                                  {size, size, 1.0f});
+            scene.AddCollider(trigger, Chance(rng, 50) ? ECollisionShape::Circle : ECollisionShape::AABB, "Trigger", true);
+            listen(trigger);
+            ++made;
+        }
+        GameObject* enemy = scene.AddObject("enemy" + id,
+                                            origin + glm::vec3(Uniform(rng, -450.0f, 450.0f), Uniform(rng, 60.0f, 300.0f), 0.0f),
+                                            {40.0f, 60.0f, 1.0f});
+        scene.AddCollider(enemy, Chance(rng, 70) ? ECollisionShape::AABB : ECollisionShape::Circle, "Enemy");
+        RigidBody* body = scene.AddBody(enemy, 1.0f, {0.0f, -980.0f, 0.0f});
+        body->mVelocity.value = {Uniform(rng, -150.0f, 150.0f), 0.0f, 0.0f};
+        listen(enemy);
+        ++made;
+    }
+    (void)made;
+}
+
+void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const int count = 60 + static_cast<int>(rng() % 60);
+    auto randomTag = [](std::mt19937& r) { return std::string(kTags[r() % 5]); };
+    for (int i = 0; i < count; ++i)
+    {
+        // Some objects hang below earlier ones, measured in their parent's units.
+        GameObject* parent = nullptr;
+        if (i > 4 && Chance(rng, 10))
+            parent = scene.Objects()[rng() % scene.Objects().size()];
+        const float size = Uniform(rng, 20.0f, 120.0f);
+        glm::vec3 at(Uniform(rng, 0.0f, 800.0f), Uniform(rng, 0.0f, 800.0f), Chance(rng, 10) ? Uniform(rng, -50.0f, 50.0f) : 0.0f);
+        glm::vec3 scale(size, Chance(rng, 50) ? size : Uniform(rng, 20.0f, 120.0f), 1.0f);
+        if (parent)
+        {
+            at = {Uniform(rng, -1.0f, 1.0f), Uniform(rng, -1.0f, 1.0f), 0.0f};
+            scale = {Uniform(rng, 0.3f, 1.2f), Uniform(rng, 0.3f, 1.2f), 1.0f};
+        }
+        if (i % 17 == 3) // exactly touching or coinciding neighbours
+            at = scene.Objects()[rng() % scene.Objects().size()]->GetTransform()->Local().position +
+                 glm::vec3(Chance(rng, 50) ? 0.0f : size, 0.0f, 0.0f);
+        const float rotation = Chance(rng, 30) ? Uniform(rng, -3.2f, 3.2f) : 0.0f;
+        GameObject* object = scene.AddObject(Named("o", static_cast<std::size_t>(i)), at, scale, rotation, parent);
+        CollisionComp* collider = scene.AddCollider(object, RandomShape(rng), randomTag(rng), Chance(rng, 15), !Chance(rng, 10));
+        if (Chance(rng, 5))
+            collider->SetActive(false);
+        if (Chance(rng, 10))
+        {
+            CollisionComp* extra = scene.AddCollider(object, RandomShape(rng), randomTag(rng), false, false);
+            extra->mTransform.value = {{Uniform(rng, -0.5f, 0.5f), Uniform(rng, -0.5f, 0.5f), 0.0f}, {0.5f, 0.5f, 1.0f}, 0.3f};
+        }
+        if (Chance(rng, 45))
+        {
+            const bool dynamic = Chance(rng, 65);
+            RigidBody* body = scene.AddBody(object, dynamic ? Uniform(rng, 0.2f, 2.0f) : 0.0f, {0.0f, -400.0f, 0.0f});
+            body->mVelocity.value = {Uniform(rng, -200.0f, 200.0f), Uniform(rng, -200.0f, 200.0f), 0.0f};
+            body->mRestitution.value = Uniform(rng, 0.2f, 1.0f);
+        }
+        if (Chance(rng, 50))
+        {
+            CollisionRecorder* recorder = scene.AddRecorder(object);
+            auto own = std::make_shared<std::mt19937>(rng());
+            recorder->action = [&scene, own, randomTag](Kiv_CollisionEvent& event) {
+                std::mt19937& r = *own;
+                auto& objects = scene.Objects();
+                auto pick = [&]() -> GameObject* {
+                    for (int tries = 0; tries < 8; ++tries)
+                        if (GameObject* o = objects[r() % objects.size()])
+                            return o;
+                    return nullptr;
+                };
+                const int roll = static_cast<int>(r() % 100);
+                GameObject* target = pick();
+                if (roll < 40 || !target)
+                    return;
+                if (roll < 50)
+                    event.object->GetTransform()->Local().position += glm::vec3(Uniform(r, -30.0f, 30.0f), Uniform(r, -30.0f, 30.0f), 0.0f);
+                else if (roll < 58)
+                    target->GetTransform()->Local().position = {Uniform(r, 0.0f, 800.0f), Uniform(r, 0.0f, 800.0f), 0.0f};
+                else if (roll < 64)
+                {
+                    if (IComp* c = target->GetComponentDerivedFrom<CollisionComp>())
+                        c->SetActive(!c->IsActive());
+                }
+                else if (roll < 69)
+                    target->RemoveComponent(target->GetComponentDerivedFrom<CollisionComp>());
+                else if (roll < 73)
+                    scene.Destroy(target);
+                else if (roll < 78)
+                {
+                    GameObject* spawned = scene.AddObject(Named("spawn", objects.size()),
+                                                          event.object->GetTransform()->Local().position, {50.0f, 50.0f, 1.0f});
+                    scene.AddCollider(spawned, ECollisionShape::AABB, "Enemy");
+                    if (Chance(r, 50))
+                        scene.AddBody(spawned, 1.0f, {0.0f, -400.0f, 0.0f});
+                    scene.AddRecorder(spawned);
+                }
+                else if (roll < 82)
+                {
+                    if (auto* c = static_cast<CollisionComp*>(target->GetComponentDerivedFrom<CollisionComp>()))
+                        c->mCollisionType.value = randomTag(r);
+                }
+                else if (roll < 85)
+                {
+                    if (GameObject* other = pick())
+                        other->AddChild(target);
+                }
+                else if (roll < 90)
+                {
+                    const RayHit hit = CollisionMgr::Instance()->RayCastIgnoringName(
+                        event.object->GetTransform()->Local().position, {1.0f, 0.0f, 0.0f}, scene.Space(),
+                        event.object->GetName());
+                    scene.Log().push_back("ray:" + (hit.object ? hit.object->GetName() : std::string("none")) + "@" +
+                                          Bits(hit.distance));
+                }
+                else if (roll < 95)
+                {
+                    if (auto* body = target->GetComponent<RigidBody>())
+                        body->mVelocity.value = -body->mVelocity.value;
+                }
+                else if (roll < 98)
+                {
+                    if (IComp* recorder = target->GetComponent<CollisionRecorder>())
+                        target->RemoveComponent(recorder);
+                }
+                else
+                    scene.AddRecorder(target);
+            };
+        }
+    }
+    // One object far off the scale of the rest and one that is not a number at all.
+    scene.AddCollider(scene.AddObject("far", {1.0e30f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f}), ECollisionShape::AABB, "default");
+    scene.AddCollider(scene.AddObject("nan", {std::nanf(""), 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f}), ECollisionShape::OBB,
+                      "default");
+}
+
+std::vector<std::string> CastProbeRays(PhysicsScene& scene, std::uint32_t seed, int rays)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::string> results;
+    CollisionMgr* collisions = CollisionMgr::Instance();
+    for (int i = 0; i < rays; ++i)
+    {
+        const glm::vec3 origin(Uniform(rng, -100.0f, 900.0f), Uniform(rng, -100.0f, 900.0f), 0.0f);
+        const float angle = Uniform(rng, -3.2f, 3.2f);
+        glm::vec3 direction(std::cos(angle), std::sin(angle), 0.0f);
+        if (i % 13 == 0)
+            direction = {1.0f, 0.0f, 0.0f};
+        if (i % 29 == 0)
+            direction = {0.0f, 0.0f, 0.0f};
+        if (i % 31 == 0)
+            direction.z = 0.5f;
+        std::string line;
+        for (const RayHit& hit : collisions->RayCastAll(origin, direction, scene.Space()))
+            line += hit.object->GetName() + "@" + Bits(hit.distance) + "/" + Bits(hit.point) + " ";
+        const RayHit tagged = collisions->RayCastFirstWithTag(origin, direction, scene.Space(), "Enemy");
+        line += "| " + (tagged.object ? tagged.object->GetName() : std::string("none"));
+        results.push_back(line);
+    }
+    return results;
+}
+
+} // namespace KivTest
