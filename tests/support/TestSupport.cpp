@@ -86,3 +86,40 @@ void WriteFile(const std::string& path, const std::string& text)
 }
 
 } // namespace KivTest
+
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+
+namespace KivTest
+{
+
+int StartProcess(const std::string& program, const std::string& workingFolder, const std::string& home)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::chdir(workingFolder.c_str()) != 0)
+        ::_exit(127);
+    ::setenv("HOME", home.c_str(), 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+int WaitForExit(int pid, double timeoutSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+} // namespace KivTest

@@ -9,6 +9,7 @@
 #include "engine/core/TempFiles.hpp"
 #include "engine/core/WindowManager.hpp"
 #include "engine/editor/UndoController.hpp"
+#include "engine/input/InputManager.hpp"
 #include "engine/logic/arena/BeatenArenaRegistry.hpp"
 #include "engine/logic/level/ProgressFiles.hpp"
 #include "engine/manager/Archetype.hpp"
@@ -17,6 +18,8 @@
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Logic.hpp"
 #include "engine/manager/Scene.hpp"
+#include "engine/physics/CollisionMgr.hpp"
+#include "engine/physics/PhysicsManager.hpp"
 
 #include <SDL.h>
 #include <chrono>
@@ -51,8 +54,16 @@ bool KivEngine::Initialize()
         return false;
     if (!Step("factory", Factory::Instance()->Initialize()))
         return false;
+    if (!Step("physics", PhysicsManager::Instance()->Initialize()))
+        return false;
+    if (!Step("collision", CollisionMgr::Instance()->Initialize()))
+        return false;
     if (!Step("archetypes", Archetype::Instance()->Initialize()))
         return false;
+    if (!Step("input", InputManager::Instance()->Initialize()))
+        return false;
+    if (WindowManager::Exists())
+        InputManager::Instance()->SetWindow(WindowManager::Instance()->GetWindow()->sdlWindow);
     FrameRateController::Instance()->maxFrameTime = 0.032;
     ReadSessionSettings();
     ResetBeatenArenaRegistry();
@@ -67,6 +78,8 @@ void KivEngine::Run(IGameState* initial)
     states->Begin(initial ? initial->id : 0);
     Scene::Instance()->Load(ProjectConfigurationSystem::Instance()->defaultScene);
     mbHadFocus = WindowManager::Exists() && WindowManager::Instance()->HasFocus();
+    // The physics step's working lists live only within one space's step, so nothing of them
+    // outlives a game state.
     states->Run([this] { FramePass(); }, [] { Scene::Instance()->UnloadAll(); });
     TempFiles::DeleteAll();
     SessionConfig::Instance();
@@ -100,6 +113,7 @@ void KivEngine::FollowFocus()
 
 void KivEngine::RunPass()
 {
+    InputManager::Instance()->Update();
     FollowFocus();
     if (WindowManager::Exists() && WindowManager::Instance()->IsHiddenOrMinimised())
     {
@@ -107,6 +121,7 @@ void KivEngine::RunPass()
         return;
     }
     Logic::Instance()->Update();
+    PhysicsManager::Instance()->Update();
     SoundSystem::Instance()->Update();
     GameObject::DestroyPending();
     ChangeSceneMgr::Instance()->Update();
@@ -123,8 +138,10 @@ KivEngine::~KivEngine()
     SessionConfig::DestroyInstance();
     Scene::DestroyInstance();
     Logic::DestroyInstance();
+    InputManager::DestroyInstance();
     GameStateMgr::DestroyInstance();
     SoundSystem::DestroyInstance();
+    PhysicsManager::DestroyInstance();
     Factory::DestroyInstance();
     WindowManager::DestroyInstance();
     UndoController::DestroyInstance();

@@ -10,6 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KIV_LSAN 1
+#endif
+
 namespace Kiv::Platform
 {
 namespace
@@ -97,6 +102,20 @@ void BreakIntoDebugger()
 {
     if (IsDebuggerAttached())
         std::raise(SIGTRAP);
+}
+
+SystemLibraryAllocations::SystemLibraryAllocations()
+{
+#ifdef KIV_LSAN
+    __lsan_disable();
+#endif
+}
+
+SystemLibraryAllocations::~SystemLibraryAllocations()
+{
+#ifdef KIV_LSAN
+    __lsan_enable();
+#endif
 }
 
 FileLock::~FileLock()

@@ -23,6 +23,18 @@ void DebuggerOutput(const std::string& text);
 bool IsDebuggerAttached();
 void BreakIntoDebugger();
 
+// While it lives, memory the system libraries allocate on this thread (SDL, the X11 and GL drivers,
+// D-Bus) is not reported by the leak checker of sanitizer builds: those libraries keep a few
+// allocations until the process ends by design. Wrap calls into them, never our own code.
+class SystemLibraryAllocations
+{
+public:
+    SystemLibraryAllocations();
+    ~SystemLibraryAllocations();
+    SystemLibraryAllocations(const SystemLibraryAllocations&) = delete;
+    SystemLibraryAllocations& operator=(const SystemLibraryAllocations&) = delete;
+};
+
 // Holds an exclusive, non-blocking lock on a file (created when missing) until released.
 class FileLock
 {

@@ -1,6 +1,7 @@
 #include "engine/core/WindowManager.hpp"
 
 #include "engine/core/GameInfo.hpp"
+#include "engine/core/Platform.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,7 @@ WindowManager::~WindowManager()
 bool WindowManager::Initialize()
 {
     mWindow = nullptr;
+    Platform::SystemLibraryAllocations systemLibraries;
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
     {
         std::printf("Could not initialize SDL: %s\n", SDL_GetError());

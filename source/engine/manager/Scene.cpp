@@ -8,6 +8,8 @@
 #include "engine/manager/Logic.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/physics/CollisionTable.hpp"
+#include "engine/physics/PhysicsManager.hpp"
 #include "engine/serializer/JsonRules.hpp"
 
 #include <algorithm>
@@ -105,6 +107,7 @@ void Scene::RemoveSpace(GameObject* space)
         return;
     const std::size_t index = static_cast<std::size_t>(it - mSpaces.begin());
     const int layer = space->GetSpaceId();
+    PhysicsManager::Instance()->RemoveSpace(space);
     GameObject::DestroyNow(space); // leaves the list through OnRootDestroyed
     if (layer > 0)
         for (std::size_t i = index; i < mSpaces.size(); ++i)
@@ -139,6 +142,7 @@ void Scene::UnloadAll()
 {
     while (!mSpaces.empty())
         GameObject::DestroyNow(mSpaces.back()); // leaves the list through OnRootDestroyed
+    PhysicsManager::Instance()->ClearSpaces();
     Logic::Instance()->Clear();
 }
 
@@ -361,6 +365,8 @@ bool Scene::Load(const std::string& name)
     const std::string remembered = mSceneName;
     SetSceneName(name);
     const std::optional<std::string> text = ReadTextFile(GetScenePath());
+    // The collision table is read again on every load attempt; a bad file leaves it as it was.
+    CollisionTable::Instance()->LoadFile(kCollisionTablePath);
     if (!text || !Replace(*text, true))
     {
         SetSceneName(remembered);
@@ -399,6 +405,8 @@ bool Scene::Save()
 {
     if (!Archetype::Instance()->Save())
         std::printf("Could not write %s\n", Archetype::kFilePath);
+    if (!CollisionTable::Instance()->SaveFile(kCollisionTablePath))
+        std::printf("Could not write %s\n", kCollisionTablePath);
     bool saved = false;
     if (!mSceneName.empty())
     {

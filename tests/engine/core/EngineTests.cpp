@@ -6,6 +6,7 @@
 #include "engine/logic/level/ProgressFiles.hpp"
 #include "engine/manager/Scene.hpp"
 #include "support/EngineHarness.hpp"
+#include "support/X11Client.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -159,4 +160,28 @@ TEST(Program, ASecondInstanceExitsAtOnce)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+TEST(Program, ClosingTheWindowQuitsAndWritesTheSessionSettings)
+{
+    if (!KivTest::X11::DisplayAvailable())
+        GTEST_SKIP() << "no display";
+    KivTest::TempFolder home("home");
+    KivTest::TempFolder work("work");
+    std::filesystem::copy(KIV_GAME_DIR, work.Path(), std::filesystem::copy_options::recursive);
+
+    const int pid = KivTest::StartProcess(std::string(KIV_BINARY_DIR) + "/source/TolmBrask", work.Path(), home.Path());
+    ASSERT_GT(pid, 0);
+    const unsigned long window = KivTest::X11::WaitForWindow("Tolm Brask", 60.0);
+    if (!window)
+        KivTest::WaitForExit(pid, 0.0);
+    ASSERT_NE(window, 0u) << "the game window never appeared";
+    ASSERT_TRUE(KivTest::X11::RequestClose(window));
+    EXPECT_EQ(KivTest::WaitForExit(pid, 60.0), 0);
+
+    const std::string settings = home / "Documents/TolmBrask/session_settings.conf";
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    const json written = json::parse(KivTest::ReadFile(settings));
+    EXPECT_EQ(written.size(), 9u);
+    EXPECT_TRUE(std::filesystem::exists(home / "Documents/TolmBrask/.temp/.lock"));
 }
