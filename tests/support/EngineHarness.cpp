@@ -5,6 +5,7 @@
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 
+#include <SDL.h>
 #include <filesystem>
 
 namespace KivTest
@@ -52,6 +53,37 @@ void EngineHarness::Step(int frames, double frameTime)
 {
     for (int i = 0; i < frames; ++i)
         Kiv::KivEngine::Instance()->StepFrame(frameTime);
+}
+
+namespace
+{
+void PushKey(int scancode, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    SDL_PushEvent(&event);
+}
+} // namespace
+
+void EngineHarness::PressKey(int scancode)
+{
+    PushKey(scancode, true);
+}
+
+void EngineHarness::ReleaseKey(int scancode)
+{
+    PushKey(scancode, false);
+}
+
+void EngineHarness::ClickMouse(int button, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
 }
 
 Kiv::GameObject* EngineHarness::Find(const std::string& objectName) const

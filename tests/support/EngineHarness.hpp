@@ -43,6 +43,11 @@ public:
     // Steps frames with a fixed frame time.
     void Step(int frames = 1, double frameTime = 1.0 / 60.0);
 
+    // Input the way a player gives it: the events reach the input manager at the next step.
+    void PressKey(int scancode);
+    void ReleaseKey(int scancode);
+    void ClickMouse(int button, bool down);
+
     Kiv::GameObject* Find(const std::string& objectName) const;
     std::string WorkPath(const std::string& relative) const { return mWork / relative; }
     std::string HomePath(const std::string& relative) const { return mHome / relative; }

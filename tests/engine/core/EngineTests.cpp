@@ -3,6 +3,7 @@
 #include "engine/core/KivEngine.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Platform.hpp"
+#include "engine/input/InputManager.hpp"
 #include "engine/logic/level/ProgressFiles.hpp"
 #include "engine/manager/Scene.hpp"
 #include "support/EngineHarness.hpp"
@@ -184,4 +185,26 @@ TEST(Program, ClosingTheWindowQuitsAndWritesTheSessionSettings)
     const json written = json::parse(KivTest::ReadFile(settings));
     EXPECT_EQ(written.size(), 9u);
     EXPECT_TRUE(std::filesystem::exists(home / "Documents/TolmBrask/.temp/.lock"));
+}
+
+TEST(FramePass, InjectedInputReachesTheInputManagerAndQuitEndsTheState)
+{
+    KivTest::EngineHarness engine;
+    ASSERT_TRUE(engine.Started());
+    engine.PressKey(SDL_SCANCODE_J);
+    engine.Step();
+    EXPECT_TRUE(InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_J));
+    engine.Step();
+    EXPECT_FALSE(InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_J));
+    EXPECT_TRUE(InputManager::Instance()->IsKeyPressed(SDL_SCANCODE_J));
+    engine.ReleaseKey(SDL_SCANCODE_J);
+    engine.Step();
+    EXPECT_FALSE(InputManager::Instance()->IsKeyPressed(SDL_SCANCODE_J));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    GameStateMgr::Instance()->nextId = GameStateMgr::Instance()->currentId;
+    engine.Step();
+    EXPECT_EQ(GameStateMgr::Instance()->nextId, GameStateMgr::kQuit);
 }
