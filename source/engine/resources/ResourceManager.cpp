@@ -74,6 +74,8 @@ private:
     std::atomic<bool>& mFlag;
 };
 
+ResourceManager::ResourceManager() = default;
+
 ResourceManager::~ResourceManager()
 {
     mLoaders.Stop();
@@ -94,10 +96,11 @@ bool ResourceManager::InitializeWithLoaders(int loaderThreads)
         !RegisterImporter("shader", std::make_unique<ShaderProgImporter>()) ||
         !RegisterImporter("json", std::make_unique<JsonImporter>()))
         return false;
-    // SDL_image sets up its PNG decoder on first use without a lock: do it here, before any loader.
-    IMG_Init(IMG_INIT_PNG);
     if (mLoaders.ThreadCount() > 0)
         return true;
+    // SDL_image sets up its PNG decoder on first use without a lock: do it here, before any loader.
+    IMG_Init(IMG_INIT_PNG);
+    mDecoderFormats = std::make_unique<DecoderPixelFormats>();
     return mLoaders.Start(loaderThreads, [this](const ResourcePtr& job) { ImportJob(job, true); });
 }
 

@@ -25,6 +25,7 @@ namespace Kiv
 
 class Texture;
 class ShaderProgram;
+class DecoderPixelFormats;
 
 class ResourceManager : public TSystem<ResourceManager>
 {
@@ -127,7 +128,7 @@ public:
 
 private:
     friend class TSystem<ResourceManager>;
-    ResourceManager() = default;
+    ResourceManager();
 
     // Sets the batch flag for the length of a batch, clearing it however the batch ends.
     class BatchScope;
@@ -155,6 +156,7 @@ private:
 
     std::atomic<bool> mbBatchRunning{false};
     double mLastBatchWait = 0.0;
+    std::unique_ptr<DecoderPixelFormats> mDecoderFormats;
     LoaderPool mLoaders;
 };
 

@@ -105,6 +105,20 @@ SDL_Surface* NormalizeSurface(SDL_Surface* surface)
     return converted;
 }
 
+DecoderPixelFormats::DecoderPixelFormats()
+{
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_ARGB8888,
+                          SDL_PIXELFORMAT_BGRA32})
+        if (SDL_PixelFormat* descriptor = SDL_AllocFormat(format))
+            mFormats.push_back(descriptor);
+}
+
+DecoderPixelFormats::~DecoderPixelFormats()
+{
+    for (SDL_PixelFormat* descriptor : mFormats)
+        SDL_FreeFormat(descriptor);
+}
+
 Texture::~Texture()
 {
     FreeSurface();

@@ -6,8 +6,10 @@
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
+struct SDL_PixelFormat;
 
 namespace Kiv
 {
@@ -27,6 +29,21 @@ UnpackLayout UnpackLayoutFor(int width, int bytesPerPixel, int pitch);
 // RGBA in byte order for everything else (BGR, palette, 16-bit, grey with alpha...). Takes
 // ownership of the surface and returns the one to keep (null when the conversion fails).
 SDL_Surface* NormalizeSurface(SDL_Surface* surface);
+
+// Holds SDL's shared descriptors of the RGB pixel formats decoded and normalised images use. SDL
+// makes each on first use under a spin lock of its own, which ThreadSanitizer cannot see; making
+// them before any loader thread starts orders their set-up before every decode in its view too.
+class DecoderPixelFormats
+{
+public:
+    DecoderPixelFormats();
+    ~DecoderPixelFormats();
+    DecoderPixelFormats(const DecoderPixelFormats&) = delete;
+    DecoderPixelFormats& operator=(const DecoderPixelFormats&) = delete;
+
+private:
+    std::vector<SDL_PixelFormat*> mFormats;
+};
 
 class Texture : public IBase
 {
