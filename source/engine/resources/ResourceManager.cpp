@@ -32,7 +32,7 @@ unsigned NextIdAfter(unsigned id)
 ResourceManager::ResourceList UniqueJobs(const ResourceManager::ResourceList& resources)
 {
     ResourceManager::ResourceList jobs;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen; // views of the paths the list's resources hold
     for (const auto& resource : resources)
         if (resource && seen.insert(resource->GetFilePath()).second)
             jobs.push_back(resource);
@@ -108,23 +108,31 @@ bool ResourceManager::RegisterImporter(const std::string& extension, std::unique
 {
     if (extension.empty() || !importer)
         return false;
-    auto [it, inserted] = mImporters.try_emplace(extension, std::move(importer));
-    if (inserted)
-        it->second->OnRegistered();
+    if (mImporters.count(extension))
+        return true; // the first binding stays; the offered importer is dropped
+    std::string typeKey = importer->GetResourceTypeName();
+    Binding& binding = mImporters[extension] = Binding{std::move(importer), std::move(typeKey)};
+    binding.importer->OnRegistered();
     return true;
 }
 
 IResourceImporter* ResourceManager::FindImporter(const std::string& extension) const
 {
     auto it = mImporters.find(extension);
-    return it == mImporters.end() ? nullptr : it->second.get();
+    return it == mImporters.end() ? nullptr : it->second.importer.get();
+}
+
+const ResourceManager::Binding* ResourceManager::FindBinding(const std::string& path) const
+{
+    auto it = mImporters.find(ResourceExtension(path));
+    return it == mImporters.end() ? nullptr : &it->second;
 }
 
 IResourceImporter* ResourceManager::FindImporterForType(const std::string& typeKey) const
 {
-    for (const auto& [extension, importer] : mImporters)
-        if (importer->GetResourceTypeName() == typeKey)
-            return importer.get();
+    for (const auto& [extension, binding] : mImporters)
+        if (binding.typeKey == typeKey)
+            return binding.importer.get();
     return nullptr;
 }
 
@@ -173,25 +181,30 @@ ResourceManager::ResourcePtr ResourceManager::Import(const ResourcePtr& resource
     return ImportJob(resource, mbBatchRunning);
 }
 
-ResourceManager::ResourcePtr ResourceManager::ImportJob(const ResourcePtr& resource, bool deferPostLoad)
+ResourceManager::ResourcePtr ResourceManager::FindOrTakeBack(const std::string& path, const Binding& binding)
 {
-    if (!resource)
-        return {};
-    const std::string& path = resource->GetFilePath();
-    IResourceImporter* importer = FindImporter(ResourceExtension(path));
-    if (!importer)
-        return {};
-    const std::string typeKey = importer->GetResourceTypeName();
+    const std::string& typeKey = binding.typeKey;
     if (auto found = FindByTypeAndPath(typeKey, path))
         return found;
-    if (auto kept = TakeFromKeepAlive(path))
-    {
-        // It keeps its id and payload and is not post-loaded again.
-        ResourcePtr registered = Register(typeKey, kept);
-        if (registered != kept)
-            ReturnToKeepAlive(kept); // released on the main thread, GL objects and all
-        return registered;
-    }
+    ResourcePtr kept = TakeFromKeepAlive(path);
+    if (!kept)
+        return {};
+    // It keeps its id and payload and is not post-loaded again.
+    ResourcePtr registered = Register(typeKey, kept);
+    if (registered != kept)
+        ReturnToKeepAlive(kept); // released on the main thread, GL objects and all
+    return registered;
+}
+
+ResourceManager::ResourcePtr ResourceManager::ImportJob(const ResourcePtr& resource, bool deferPostLoad)
+{
+    const Binding* binding = resource ? FindBinding(resource->GetFilePath()) : nullptr;
+    if (!binding)
+        return {};
+    const std::string& path = resource->GetFilePath();
+    if (ResourcePtr ready = FindOrTakeBack(path, *binding))
+        return ready;
+    IResourceImporter* importer = binding->importer.get();
     try
     {
         importer->Load(resource);
@@ -203,7 +216,7 @@ ResourceManager::ResourcePtr ResourceManager::ImportJob(const ResourcePtr& resou
     }
     if (!resource->HasData())
         return {};
-    ResourcePtr registered = Register(typeKey, resource);
+    ResourcePtr registered = Register(binding->typeKey, resource);
     if (registered != resource)
         return registered; // a job for the same path registered first
     importer->AddPending(resource);
@@ -218,9 +231,18 @@ void ResourceManager::BatchLoad(const ResourceList& resources)
     BatchScope batch(mbBatchRunning);
     // The mode is read once: a batch that started on the loader threads waits for all of them.
     const bool threaded = mbUseMultithreading && mLoaders.ThreadCount() > 0;
-    const ResourceList jobs = UniqueJobs(resources);
+    ResourceList jobs = UniqueJobs(resources);
     if (threaded)
-        mLoaders.Enqueue(jobs);
+    {
+        // Files that are registered or kept alive need no reading: settling them here, before the
+        // loaders start, spares the loaders eight-way contention over the tables for no work.
+        std::erase_if(jobs, [this](const ResourcePtr& job) {
+            const Binding* binding = FindBinding(job->GetFilePath());
+            return !binding || FindOrTakeBack(job->GetFilePath(), *binding);
+        });
+        if (!jobs.empty())
+            mLoaders.Enqueue(jobs);
+    }
     else
         for (const auto& job : jobs)
             ImportJob(job, true);
@@ -247,11 +269,11 @@ void ResourceManager::SleepMs(int ms)
 ResourceManager::ResourcePtr ResourceManager::Register(const std::string& typeKey, const ResourcePtr& resource)
 {
     std::unique_lock lock(mResourcesLock);
-    ResourceList& list = mResources[typeKey];
-    for (const auto& registered : list)
-        if (registered->GetFilePath() == resource->GetFilePath())
-            return registered;
-    list.push_back(resource);
+    TypeTable& table = mResources[typeKey];
+    auto [it, inserted] = table.byPath.try_emplace(resource->GetFilePath(), resource);
+    if (!inserted)
+        return it->second;
+    table.ordered.push_back(resource);
     unsigned& id = resource->mResourceID.value;
     if (id == 0)
     {
@@ -272,34 +294,32 @@ void ResourceManager::PostLoadAll()
         KIV_ASSERT(false, "Resource post-load off the main thread");
         return;
     }
-    for (const auto& [extension, importer] : mImporters)
-        importer->RunPostLoad();
+    for (const auto& [extension, binding] : mImporters)
+        binding.importer->RunPostLoad();
 }
 
 ResourceManager::ResourcePtr ResourceManager::FindByTypeAndPath(const std::string& typeKey,
                                                                  const std::string& path) const
 {
     std::shared_lock lock(mResourcesLock);
-    auto it = mResources.find(typeKey);
-    if (it == mResources.end())
+    auto table = mResources.find(typeKey);
+    if (table == mResources.end())
         return {};
-    for (const auto& resource : it->second)
-        if (resource->GetFilePath() == path)
-            return resource;
-    return {};
+    auto it = table->second.byPath.find(path);
+    return it == table->second.byPath.end() ? nullptr : it->second;
 }
 
 ResourceManager::ResourcePtr ResourceManager::FindByPath(const std::string& path) const
 {
-    IResourceImporter* importer = FindImporter(ResourceExtension(path));
-    return importer ? FindByTypeAndPath(importer->GetResourceTypeName(), path) : nullptr;
+    const Binding* binding = FindBinding(path);
+    return binding ? FindByTypeAndPath(binding->typeKey, path) : nullptr;
 }
 
 ResourceManager::ResourcePtr ResourceManager::FindById(unsigned id) const
 {
     std::shared_lock lock(mResourcesLock);
-    for (const auto& [typeKey, list] : mResources)
-        for (const auto& resource : list)
+    for (const auto& [typeKey, table] : mResources)
+        for (const auto& resource : table.ordered)
             if (resource->GetId() == id)
                 return resource;
     return {};
@@ -309,7 +329,7 @@ ResourceManager::ResourceList ResourceManager::FindTypeList(const std::string& t
 {
     std::shared_lock lock(mResourcesLock);
     auto it = mResources.find(typeKey);
-    return it == mResources.end() ? ResourceList() : it->second;
+    return it == mResources.end() ? ResourceList() : it->second.ordered;
 }
 
 std::shared_ptr<TResource<Texture>> ResourceManager::GetTexture(const std::string& path) const
@@ -364,18 +384,21 @@ ResourceManager::BundlePtr ResourceManager::FindBundle(const std::string& filePa
 
 std::size_t ResourceManager::Clear()
 {
-    std::list<ResourcePtr> moved;
+    std::map<std::string, TypeTable> moved;
     {
         std::unique_lock lock(mResourcesLock);
-        for (auto& [typeKey, list] : mResources)
-            moved.insert(moved.end(), list.begin(), list.end());
-        mResources.clear();
+        moved.swap(mResources);
         mNextResourceID = 1;
     }
-    const std::size_t count = moved.size();
+    std::size_t count = 0;
     {
         std::lock_guard lock(mKeepAliveMutex);
-        mKeepAlive.splice(mKeepAlive.end(), moved);
+        for (auto& [typeKey, table] : moved)
+        {
+            count += table.byPath.size();
+            KeepAll(std::move(table.byPath));
+        }
+        mKeepAliveCount += count;
     }
     mBundles.clear();
     std::lock_guard lock(mFailedMutex);
@@ -386,30 +409,41 @@ std::size_t ResourceManager::Clear()
 ResourceManager::ResourcePtr ResourceManager::TakeFromKeepAlive(const std::string& path)
 {
     std::lock_guard lock(mKeepAliveMutex);
-    for (auto it = mKeepAlive.begin(); it != mKeepAlive.end(); ++it)
+    for (PathMap& kept : mKeepAlive)
     {
-        if ((*it)->GetFilePath() == path)
-        {
-            ResourcePtr kept = std::move(*it);
-            mKeepAlive.erase(it);
-            return kept;
-        }
+        auto it = kept.find(path);
+        if (it == kept.end())
+            continue;
+        ResourcePtr resource = std::move(it->second);
+        kept.erase(it);
+        --mKeepAliveCount;
+        return resource;
     }
     return {};
+}
+
+void ResourceManager::KeepAll(PathMap resources)
+{
+    if (!resources.empty())
+        mKeepAlive.push_back(std::move(resources));
 }
 
 void ResourceManager::ReturnToKeepAlive(ResourcePtr resource)
 {
     std::lock_guard lock(mKeepAliveMutex);
-    mKeepAlive.push_back(std::move(resource));
+    PathMap single;
+    single.emplace(resource->GetFilePath(), std::move(resource));
+    KeepAll(std::move(single));
+    ++mKeepAliveCount;
 }
 
 void ResourceManager::ReleaseKeepAlive()
 {
-    std::list<ResourcePtr> released;
+    std::vector<PathMap> released;
     {
         std::lock_guard lock(mKeepAliveMutex);
         released.swap(mKeepAlive);
+        mKeepAliveCount = 0;
     }
     // The last references go here, outside the lock, on the calling (main) thread.
 }
@@ -417,7 +451,7 @@ void ResourceManager::ReleaseKeepAlive()
 std::size_t ResourceManager::KeepAliveCount() const
 {
     std::lock_guard lock(mKeepAliveMutex);
-    return mKeepAlive.size();
+    return mKeepAliveCount;
 }
 
 bool ResourceManager::IsKnownFailure(const std::string& path) const
@@ -438,12 +472,12 @@ json& ResourceManager::ToJson(json& j) const
     json typeMap; // null when nothing is registered
     {
         std::shared_lock lock(mResourcesLock);
-        for (const auto& [typeKey, list] : mResources)
+        for (const auto& [typeKey, table] : mResources)
         {
-            if (list.empty())
+            if (table.ordered.empty())
                 continue;
             json resources = json::array();
-            for (const auto& resource : list)
+            for (const auto& resource : table.ordered)
             {
                 json entry;
                 resource->mProps.ToJson(entry);
@@ -474,29 +508,36 @@ void ResourceManager::FromJson(const json& document)
             Load(JsonRules::ReadString(JsonRules::Member(element, "file")));
     }
     ResourceList jobs;
-    std::unordered_map<unsigned, std::string> pathsById;
+    ListedIds listed;
     for (const json& typeEntry : ArrayOrNull(document, "ResourceTypeMap"))
         for (const json& element : ArrayOrNull(typeEntry, "Resources"))
-            jobs.push_back(ReadListedResource(element, pathsById));
+            ReadListedResource(element, jobs, listed);
     BatchLoad(jobs);
     for (const json& element : ArrayOrNull(document, "ResourceBundles"))
-        ReadBundle(element, pathsById);
+        ReadBundle(element, listed);
 }
 
-ResourceManager::ResourcePtr ResourceManager::ReadListedResource(
-    const json& element, std::unordered_map<unsigned, std::string>& pathsById)
+void ResourceManager::ReadListedResource(const json& element, ResourceList& jobs, ListedIds& listed)
 {
-    IResourceImporter* importer = FindImporter(ResourceExtension(StringOrEmpty(element, "mFilePath")));
-    ResourcePtr resource = importer ? importer->CreateResource() : nullptr;
+    const std::string path = StringOrEmpty(element, "mFilePath");
+    const Binding* binding = FindBinding(path);
+    if (ResourcePtr ready = binding ? FindOrTakeBack(path, *binding) : nullptr)
+    {
+        const json& id = JsonRules::Member(element, "mResourceID");
+        if (!id.is_null() && JsonRules::ReadUnsigned(id) != 0)
+            listed.try_emplace(JsonRules::ReadUnsigned(id), std::move(ready));
+        return;
+    }
+    ResourcePtr resource = binding ? binding->importer->CreateResource() : nullptr;
     if (!resource)
         resource = std::make_shared<IResource>(); // no importer: dropped by the batch
     ReadPropMap(element, resource->mProps);
     if (resource->GetId() != 0)
-        pathsById.try_emplace(resource->GetId(), resource->GetFilePath());
-    return resource;
+        listed.try_emplace(resource->GetId(), resource);
+    jobs.push_back(std::move(resource));
 }
 
-void ResourceManager::ReadBundle(const json& element, const std::unordered_map<unsigned, std::string>& pathsById)
+void ResourceManager::ReadBundle(const json& element, const ListedIds& listed)
 {
     IResourceImporter* importer = FindImporterForType(StringOrEmpty(element, "mBundleType"));
     if (!importer)
@@ -506,15 +547,22 @@ void ResourceManager::ReadBundle(const json& element, const std::unordered_map<u
         bundle = std::make_shared<IResourceBundle>();
     // An id this document lists means the resource it lists under that id: a resource taken back
     // from the keep-alive list keeps its old id, which may now be another resource's.
-    bundle->FromJson(element, [this, &pathsById](unsigned id) {
-        auto it = pathsById.find(id);
-        return it != pathsById.end() ? FindByPath(it->second) : FindById(id);
+    bundle->FromJson(element, [this, &listed](unsigned id) {
+        auto it = listed.find(id);
+        return it != listed.end() ? FindByPath(it->second->GetFilePath()) : FindById(id);
     });
     if (FindBundle(bundle->mFilePath.value))
         return;
     mBundles.push_back(bundle);
-    // A program taken back from the keep-alive list is already registered: it is not linked again.
-    if (!FindByTypeAndPath(bundle->mBundleType.value, bundle->mFilePath.value))
+    // A program the batch took back from the keep-alive list is already registered, and one the
+    // list did not name is taken back here: neither is linked again.
+    const std::string& type = bundle->mBundleType.value;
+    const std::string& path = bundle->mFilePath.value;
+    if (FindByTypeAndPath(type, path))
+        return;
+    if (ResourcePtr kept = TakeFromKeepAlive(path))
+        Register(type, kept);
+    else
         bundle->Build();
 }
 
@@ -540,7 +588,7 @@ bool ResourceManager::LoadFromFile(const std::string& path)
 
 void ResourceManager::ReleaseGpuResources()
 {
-    std::map<std::string, ResourceList> resources;
+    std::map<std::string, TypeTable> resources;
     {
         std::unique_lock lock(mResourcesLock);
         resources.swap(mResources);
@@ -549,8 +597,8 @@ void ResourceManager::ReleaseGpuResources()
     std::vector<BundlePtr> bundles;
     bundles.swap(mBundles);
     // Whatever a post-load has not reached yet goes too.
-    for (const auto& [extension, importer] : mImporters)
-        importer->DropPending();
+    for (const auto& [extension, binding] : mImporters)
+        binding.importer->DropPending();
 }
 
 } // namespace Kiv

@@ -11,7 +11,6 @@
 #include "engine/resources/ResourceBundle.hpp"
 
 #include <atomic>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -133,21 +132,51 @@ private:
     // Sets the batch flag for the length of a batch, clearing it however the batch ends.
     class BatchScope;
 
+    // An importer with its type key, asked for once when it is bound.
+    struct Binding
+    {
+        std::unique_ptr<IResourceImporter> importer;
+        std::string typeKey;
+    };
+
+    // The resources of one type key: in registration order, and by path for the look-ups (a scene
+    // switch looks every listed file up several times).
+    struct TypeTable
+    {
+        ResourceList ordered;
+        std::unordered_map<std::string, ResourcePtr> byPath;
+    };
+
+    using PathMap = std::unordered_map<std::string, ResourcePtr>;
+    // The resources a list names, by the ids it gives them.
+    using ListedIds = std::unordered_map<unsigned, ResourcePtr>;
+
+    const Binding* FindBinding(const std::string& path) const;
     ResourcePtr ImportJob(const ResourcePtr& resource, bool deferPostLoad);
+    // The first steps of an import: the registered resource of the path, or the kept one, now
+    // registered again. Null when the file must be read.
+    ResourcePtr FindOrTakeBack(const std::string& path, const Binding& binding);
     void ReturnToKeepAlive(ResourcePtr resource);
+    // Appends a map to the keep-alive list (the caller holds the keep-alive mutex).
+    void KeepAll(PathMap resources);
     bool IsKnownFailure(const std::string& path) const;
     void RememberFailure(const std::string& path);
     void WaitForLoaders();
     void SleepMs(int ms);
-    ResourcePtr ReadListedResource(const json& element, std::unordered_map<unsigned, std::string>& pathsById);
-    void ReadBundle(const json& element, const std::unordered_map<unsigned, std::string>& pathsById);
+    // One entry of a list: a file that is registered or kept alive is settled at once, any other
+    // becomes a job of the batch.
+    void ReadListedResource(const json& element, ResourceList& jobs, ListedIds& listed);
+    void ReadBundle(const json& element, const ListedIds& listed);
 
     std::atomic<bool> mbUseMultithreading{true};
     unsigned mNextResourceID = 1;
-    std::map<std::string, std::unique_ptr<IResourceImporter>> mImporters;
-    std::map<std::string, ResourceList> mResources;
+    std::map<std::string, Binding> mImporters;
+    std::map<std::string, TypeTable> mResources;
     std::vector<BundlePtr> mBundles;
-    std::list<ResourcePtr> mKeepAlive;
+    // Kept resources by path: one map per type and scene switch (Clear hands whole maps over),
+    // oldest first, so a path kept twice is taken back in the order it was kept.
+    std::vector<PathMap> mKeepAlive;
+    std::size_t mKeepAliveCount = 0;
     mutable std::shared_mutex mResourcesLock;
     mutable std::mutex mKeepAliveMutex;
 

@@ -1,6 +1,6 @@
 // Textures, shaders, programs, models, framebuffers and GL error reports against a real OpenGL
 // 4.2 core context (Mesa under Xvfb). Skipped when no display is available.
-#include "ResourceTestSupport.hpp"
+#include "support/ResourceFiles.hpp"
 #include "support/GlContext.hpp"
 
 #include "engine/gfx/resources/FrameBuffer.hpp"

@@ -1,5 +1,5 @@
 // Importers, resources and the CPU side of textures and shaders; no GL context needed.
-#include "ResourceTestSupport.hpp"
+#include "support/ResourceFiles.hpp"
 
 #include "engine/gfx/resources/Shader.hpp"
 #include "engine/gfx/resources/Texture.hpp"

@@ -1,7 +1,7 @@
 // The loader threads: jobs that fail, the main-thread rule for post-loads, the batch's fixed
 // mode, registration races, shutdown and a stress run. These suites need no GL context and are
 // the ones the ThreadSanitizer build runs (their names start with "Threaded").
-#include "ResourceTestSupport.hpp"
+#include "support/ResourceFiles.hpp"
 
 #include "engine/resources/LoaderPool.hpp"
 

@@ -1,7 +1,7 @@
 // The resource manager's single-thread behaviour: ids, look-ups by extension, the two list forms,
 // keep-alive across a scene switch, bundles and failures. No GL context is needed: without one
 // the importers decode but make no GL objects.
-#include "ResourceTestSupport.hpp"
+#include "support/ResourceFiles.hpp"
 
 #include "engine/gfx/resources/ShaderProgram.hpp"
 #include "engine/gfx/resources/Texture.hpp"
@@ -132,7 +132,9 @@ TEST_F(ResourceManagerTest, TheOlderListFormLoadsEachFileAtOnceInOrder)
     sandbox.Write("b.json", "[1]");
     sandbox.Write("a.json", "[2]");
 
+    testing::internal::CaptureStdout();
     rm.FromJson(OlderResourceList({"b.json", "missing.json", "a.json"}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open the resource file \"missing.json\"\n");
 
     std::vector<std::string> calls;
     for (const ImporterCall& call : importer->Calls())
@@ -314,6 +316,19 @@ TEST_F(HeadlessShaderTest, ProgramsTakenBackAcrossASceneAreNotBuiltAgain)
         << "each once: taken back, not built again";
     EXPECT_EQ(programs.size(), 3u);
     EXPECT_TRUE(LoadDefaultShaderPrograms()) << "running it again builds nothing new";
+    EXPECT_EQ(rm.GetShaderProgram("Resources/Shaders/basic.shader"), basic);
+
+    // A list that names the bundles but not the programs they built still takes the programs back.
+    json bundlesOnly;
+    rm.ToJson(bundlesOnly);
+    json stagesOnly = json::array();
+    for (const json& entry : bundlesOnly["ResourceTypeMap"])
+        if (entry["Type"] != GetTypeName<ShaderProgram>())
+            stagesOnly.push_back(entry);
+    bundlesOnly["ResourceTypeMap"] = stagesOnly;
+    rm.Clear();
+    rm.FromJson(bundlesOnly);
+    rm.ReleaseKeepAlive();
     EXPECT_EQ(rm.GetShaderProgram("Resources/Shaders/basic.shader"), basic);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Shared set-up of the resource tests and benchmarks: a temporary working folder with files
-// written into it, a resource manager started in it, importers that count what reaches them,
-// and builders for resource-list documents.
+// Shared set-up of the resource tests and benchmarks: files (text, PNG) written for the
+// resource manager to load, builders of resource-list documents, a temporary working folder with
+// a manager started in it, and importers that count what reaches them. Failures to write a file
+// throw, so a test fails and a benchmark stops instead of measuring nothing.
 #include "engine/resources/Importers.hpp"
 #include "engine/resources/ResourceManager.hpp"
 #include "support/TestSupport.hpp"
@@ -17,6 +18,15 @@
 namespace KivTest
 {
 
+// The byte of channel c of pixel (x, y) in the test images.
+unsigned char PixelAt(int x, int y, int c);
+
+// Writes a text file, making its folders.
+void WriteTextFile(const std::filesystem::path& path, const std::string& text);
+// A PNG of the given size and channel count (1 grey, 2 grey+alpha, 3 RGB, 4 RGBA) whose pixels
+// follow PixelAt, making its folders.
+void WritePngFile(const std::filesystem::path& path, int width, int height, int channels = 4);
+
 // A temporary working folder; the resource manager is destroyed before the folder goes.
 class ResourceSandbox
 {
@@ -26,13 +36,12 @@ public:
     ResourceSandbox(const ResourceSandbox&) = delete;
     ResourceSandbox& operator=(const ResourceSandbox&) = delete;
 
-    // The manager with its importers and the given number of loader threads.
+    // The manager with its importers and the given number of loader threads (throws when it does not
+    // start).
     Kiv::ResourceManager& StartManager(int loaderThreads = Kiv::ResourceManager::kLoaderThreadCount);
 
-    // Writes a file relative to the working folder (folders are made) and returns the path.
+    // Write a file relative to the working folder and return the relative path.
     std::string Write(const std::string& path, const std::string& text) const;
-    // A PNG of the given size and channel count (1 grey, 2 grey+alpha, 3 RGB, 4 RGBA) whose pixels
-    // follow PixelAt.
     std::string WritePng(const std::string& path, int width, int height, int channels = 4) const;
 
     const std::filesystem::path& Folder() const { return mFolder.Path(); }
@@ -41,9 +50,6 @@ private:
     TempFolder mFolder;
     ScopedWorkingFolder mWorkingFolder;
 };
-
-// The byte of channel c of pixel (x, y) in the test images.
-unsigned char PixelAt(int x, int y, int c);
 
 // A current-form resource list naming the paths (with the ids given, 0 when none).
 Kiv::json ResourceList(const std::vector<std::string>& paths, const std::vector<unsigned>& ids = {});

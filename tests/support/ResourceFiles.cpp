@@ -1,8 +1,9 @@
-#include "ResourceTestSupport.hpp"
+#include "support/ResourceFiles.hpp"
 
 #include <filesystem>
-#include <gtest/gtest.h>
+#include <fstream>
 #include <stb_image_write.h>
+#include <stdexcept>
 
 namespace KivTest
 {
@@ -20,15 +21,20 @@ ResourceSandbox::~ResourceSandbox()
 Kiv::ResourceManager& ResourceSandbox::StartManager(int loaderThreads)
 {
     Kiv::ResourceManager* manager = Kiv::ResourceManager::Instance();
-    EXPECT_TRUE(manager->InitializeWithLoaders(loaderThreads));
+    if (!manager->InitializeWithLoaders(loaderThreads))
+        throw std::runtime_error("the resource manager did not start");
     return *manager;
 }
 
 std::string ResourceSandbox::Write(const std::string& path, const std::string& text) const
 {
-    const std::filesystem::path full = mFolder.Path() / path;
-    std::filesystem::create_directories(full.parent_path());
-    WriteFile(full.string(), text);
+    WriteTextFile(mFolder.Path() / path, text);
+    return path;
+}
+
+std::string ResourceSandbox::WritePng(const std::string& path, int width, int height, int channels) const
+{
+    WritePngFile(mFolder.Path() / path, width, height, channels);
     return path;
 }
 
@@ -37,17 +43,25 @@ unsigned char PixelAt(int x, int y, int c)
     return static_cast<unsigned char>((x * 37 + y * 91 + c * 53 + 11) & 0xFF);
 }
 
-std::string ResourceSandbox::WritePng(const std::string& path, int width, int height, int channels) const
+void WriteTextFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        throw std::runtime_error("could not write " + path.string());
+}
+
+void WritePngFile(const std::filesystem::path& path, int width, int height, int channels)
 {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * channels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c)
                 pixels[(static_cast<std::size_t>(y) * width + x) * channels + c] = PixelAt(x, y, c);
-    const std::filesystem::path full = mFolder.Path() / path;
-    std::filesystem::create_directories(full.parent_path());
-    EXPECT_NE(stbi_write_png(full.c_str(), width, height, channels, pixels.data(), width * channels), 0);
-    return path;
+    std::filesystem::create_directories(path.parent_path());
+    if (stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels) == 0)
+        throw std::runtime_error("could not write " + path.string());
 }
 
 Kiv::json ResourceList(const std::vector<std::string>& paths, const std::vector<unsigned>& ids)
