@@ -21,12 +21,15 @@ std::string JsonText(int n)
 {
     Kiv::json objects = Kiv::json::array();
     for (int i = 0; i < 120; ++i)
+    {
+        Kiv::json position = {{"x", i * 1.5}, {"y", -i * 0.25}, {"z", 0.0}};
+        Kiv::json transform = {{"__type", "Kiv::TransformComp"},
+                               {"mLocal", {{"position", position}, {"rotation", 0.1 * i}}}};
         objects.push_back({{"name", "object" + std::to_string(n * 1000 + i)},
                            {"id", i},
                            {"tags", {{{"tag_name", "Enemy"}}}},
-                           {"comps",
-                            {{{"__type", "Kiv::TransformComp"},
-                              {"mLocal", {{"position", {{"x", i * 1.5}, {"y", -i * 0.25}, {"z", 0.0}}}, {"rotation", 0.1 * i}}}}}}});
+                           {"comps", Kiv::json::array({transform})}});
+    }
     return Kiv::json{{"sceneName", "bench"}, {"spaces", objects}}.dump();
 }
 

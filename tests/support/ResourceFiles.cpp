@@ -38,6 +38,14 @@ std::string ResourceSandbox::WritePng(const std::string& path, int width, int he
     return path;
 }
 
+std::vector<std::string> ResourceSandbox::WriteJsonFiles(const std::string& stem, int count) const
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(Write(stem + std::to_string(i) + ".json", "{\"n\": " + std::to_string(i) + "}"));
+    return paths;
+}
+
 unsigned char PixelAt(int x, int y, int c)
 {
     return static_cast<unsigned char>((x * 37 + y * 91 + c * 53 + 11) & 0xFF);
@@ -71,7 +79,8 @@ Kiv::json ResourceList(const std::vector<std::string>& paths, const std::vector<
         resources.push_back(
             {{"mFilePath", paths[i]}, {"mResourceID", i < ids.size() ? ids[i] : 0u}, {"mResourceName", ""}});
     Kiv::json typeEntry = {{"Type", "any"}, {"Resources", resources}};
-    return {{"ResourceTypeMap", Kiv::json::array({typeEntry})}, {"ResourceBundles", Kiv::json::array()}, {"Version", 1}};
+    return {
+        {"ResourceTypeMap", Kiv::json::array({typeEntry})}, {"ResourceBundles", Kiv::json::array()}, {"Version", 1}};
 }
 
 Kiv::json OlderResourceList(const std::vector<std::string>& paths)

@@ -43,6 +43,8 @@ public:
     // Write a file relative to the working folder and return the relative path.
     std::string Write(const std::string& path, const std::string& text) const;
     std::string WritePng(const std::string& path, int width, int height, int channels = 4) const;
+    // count small JSON documents named stem + i + ".json".
+    std::vector<std::string> WriteJsonFiles(const std::string& stem, int count) const;
 
     const std::filesystem::path& Folder() const { return mFolder.Path(); }
 

@@ -28,7 +28,8 @@ const SDL_MessageBoxButtonData kOk[] = {
 };
 
 template <int N>
-MessageBoxChoice ShowSdlBox(const std::string& title, const std::string& text, const SDL_MessageBoxButtonData (&buttons)[N])
+MessageBoxChoice ShowSdlBox(const std::string& title, const std::string& text,
+                            const SDL_MessageBoxButtonData (&buttons)[N])
 {
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_ERROR;

@@ -37,8 +37,8 @@ bool LoadDefaultShaderPrograms()
 
     std::vector<std::shared_ptr<IResourceBundle>> bundles;
     for (const char* program : kPrograms)
-        bundles.push_back(
-            CreateShaderProgramBundle(ShaderPath(program, "shader"), {ShaderPath(program, "vert"), ShaderPath(program, "frag")}));
+        bundles.push_back(CreateShaderProgramBundle(ShaderPath(program, "shader"),
+                                                    {ShaderPath(program, "vert"), ShaderPath(program, "frag")}));
     for (const auto& bundle : bundles)
         if (!bundle)
             return false;

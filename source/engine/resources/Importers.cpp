@@ -1,10 +1,5 @@
 #include "engine/resources/Importers.hpp"
 
-#include "engine/core/Paths.hpp"
-#include "engine/gfx/resources/Shader.hpp"
-#include "engine/gfx/resources/ShaderProgram.hpp"
-#include "engine/gfx/resources/Texture.hpp"
-#include "engine/resources/IResource.hpp"
 #include "engine/resources/ResourceBundle.hpp"
 
 #include <algorithm>
@@ -15,21 +10,6 @@ namespace Kiv
 {
 namespace
 {
-template <class T>
-TResource<T>* Typed(const std::shared_ptr<IResource>& resource)
-{
-    return dynamic_cast<TResource<T>*>(resource.get());
-}
-
-// Calls work on the payload of every pending resource that is a TResource<T> with one.
-template <class T, class Work>
-void ForEachPayload(const IResourceImporter::ResourceList& pending, Work work)
-{
-    for (const auto& resource : pending)
-        if (T* payload = PayloadOf<T>(resource))
-            work(*payload);
-}
-
 // The first member whose extension is exactly the given one.
 std::shared_ptr<IResource> FirstWithExtension(const IResourceImporter::ResourceList& members, const char* extension)
 {
@@ -40,87 +20,39 @@ std::shared_ptr<IResource> FirstWithExtension(const IResourceImporter::ResourceL
 }
 } // namespace
 
-std::shared_ptr<IResource> JsonImporter::CreateResource()
+std::unique_ptr<JsonDocument> JsonImporter::Read(const std::string& path)
 {
-    return std::make_shared<TResource<JsonDocument>>();
-}
-
-std::shared_ptr<IResource> JsonImporter::Load(const std::shared_ptr<IResource>& resource)
-{
-    auto* typed = Typed<JsonDocument>(resource);
-    if (!typed)
-        return resource;
     auto document = std::make_unique<JsonDocument>();
-    std::ifstream in(NormalizePath(resource->GetFilePath()), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (in.good())
         *document = JsonDocument::parse(in);
-    typed->SetData(std::move(document));
-    return resource;
+    return document;
 }
 
-std::string JsonImporter::GetResourceTypeName() const
+std::unique_ptr<Shader> ShaderImporter::Read(const std::string& path)
 {
-    return GetTypeName<JsonDocument>();
-}
-
-std::shared_ptr<IResource> ShaderImporter::CreateResource()
-{
-    return std::make_shared<TResource<Shader>>();
-}
-
-std::shared_ptr<IResource> ShaderImporter::Load(const std::shared_ptr<IResource>& resource)
-{
-    auto* typed = Typed<Shader>(resource);
-    if (!typed)
-        return resource;
-    const std::string& path = resource->GetFilePath();
     const int kind = ResourceExtension(path) == "frag" ? Shader::kFragment : Shader::kVertex;
-    auto shader = std::make_unique<Shader>(NormalizePath(path), kind);
+    auto shader = std::make_unique<Shader>(path, kind);
     shader->ReadFile();
-    typed->SetData(std::move(shader));
-    return resource;
+    return shader;
 }
 
-std::string ShaderImporter::GetResourceTypeName() const
+void ShaderImporter::Finish(Shader& shader)
 {
-    return GetTypeName<Shader>();
+    shader.Compile();
 }
 
-void ShaderImporter::PostLoad(const ResourceList& pending)
+std::unique_ptr<Texture> SpriteImporter::Read(const std::string& path)
 {
-    ForEachPayload<Shader>(pending, [](Shader& shader) { shader.Compile(); });
-}
-
-std::shared_ptr<IResource> SpriteImporter::CreateResource()
-{
-    return std::make_shared<TResource<Texture>>();
-}
-
-std::shared_ptr<IResource> SpriteImporter::Load(const std::shared_ptr<IResource>& resource)
-{
-    auto* typed = Typed<Texture>(resource);
-    if (!typed)
-        return resource;
     auto texture = std::make_unique<Texture>();
-    if (!texture->LoadImage(NormalizePath(resource->GetFilePath())))
+    if (!texture->LoadImage(path))
         std::fputs("Unable to load the texture - in texture LoadFromFile", stdout);
-    typed->SetData(std::move(texture));
-    return resource;
+    return texture;
 }
 
-std::string SpriteImporter::GetResourceTypeName() const
+void SpriteImporter::Finish(Texture& texture)
 {
-    return GetTypeName<Texture>();
-}
-
-void SpriteImporter::PostLoad(const ResourceList& pending)
-{
-    ForEachPayload<Texture>(pending, [](Texture& texture) { texture.Upload(); });
-}
-
-std::shared_ptr<IResource> ShaderProgImporter::CreateResource()
-{
-    return std::make_shared<TResource<ShaderProgram>>();
+    texture.Upload();
 }
 
 std::shared_ptr<IResourceBundle> ShaderProgImporter::CreateBundle()
@@ -140,11 +72,6 @@ std::shared_ptr<IResource> ShaderProgImporter::CreateFromResources(const Resourc
     auto resource = std::make_shared<TResource<ShaderProgram>>();
     resource->SetData(std::make_unique<ShaderProgram>(vertex, fragment));
     return resource;
-}
-
-std::string ShaderProgImporter::GetResourceTypeName() const
-{
-    return GetTypeName<ShaderProgram>();
 }
 
 } // namespace Kiv

@@ -203,7 +203,8 @@ TEST_F(GpuObjects, PngFilesOfEveryKindLoadThroughTheManager)
         for (int x = 0; x < 5; ++x)
             ASSERT_EQ(texel("rgb.png", x, y), (Rgba{PixelAt(x, y, 0), PixelAt(x, y, 1), PixelAt(x, y, 2), 255}));
     EXPECT_EQ(texel("rgba.png", 2, 3), (Rgba{PixelAt(2, 3, 0), PixelAt(2, 3, 1), PixelAt(2, 3, 2), PixelAt(2, 3, 3)}));
-    EXPECT_EQ(texel("greyalpha.png", 1, 2), (Rgba{PixelAt(1, 2, 0), PixelAt(1, 2, 0), PixelAt(1, 2, 0), PixelAt(1, 2, 1)}));
+    const unsigned char g = PixelAt(1, 2, 0);
+    EXPECT_EQ(texel("greyalpha.png", 1, 2), (Rgba{g, g, g, PixelAt(1, 2, 1)}));
     EXPECT_EQ(texel("palette.png", 4, 1), ColorOf(palette, 4, 1));
     Texture* grey = rm.GetTexture("grey.png")->GetData();
     EXPECT_EQ(grey->GetPixelFormat(), static_cast<GLenum>(GL_RED));
@@ -258,7 +259,8 @@ TEST_F(ShaderPrograms, ALinkedProgramKeepsItsUniformsAndNoStageKeepsADeadId)
     auto vertex = Stage("Resources/Shaders/t.vert", kVertexSource);
     auto fragment = Stage("Resources/Shaders/t.frag", kFragmentSource);
     ASSERT_NE(vertex->GetData()->GetId(), 0u) << "compiled in the post-load";
-    auto bundle = CreateShaderProgramBundle("Resources/Shaders/t.shader", {"Resources/Shaders/t.vert", "Resources/Shaders/t.frag"});
+    const std::vector<std::string> stages = {"Resources/Shaders/t.vert", "Resources/Shaders/t.frag"};
+    auto bundle = CreateShaderProgramBundle("Resources/Shaders/t.shader", stages);
     ASSERT_NE(bundle, nullptr);
     auto built = bundle->Build();
     ASSERT_NE(built, nullptr);
@@ -376,7 +378,8 @@ TEST_F(ShaderPrograms, AQuadDrawnIntoAFrameBufferShowsTheImageUpright)
     texture.SetSurface(NormalizeSurface(PatternSurface(SDL_PIXELFORMAT_RGBA32, 2, 2)));
     texture.Upload();
     Model quad;
-    const glm::vec2 corners[6] = {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    const glm::vec2 corners[6] = {{-0.5f, 0.5f},  {-0.5f, -0.5f}, {0.5f, -0.5f},
+                                  {-0.5f, 0.5f}, {0.5f, -0.5f},  {0.5f, 0.5f}};
     for (const glm::vec2& corner : corners)
         quad.vertices.push_back({{corner, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
     quad.SetUVScale({1.0f, 1.0f});

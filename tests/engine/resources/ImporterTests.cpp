@@ -47,7 +47,11 @@ TEST(Resources, TheShaderStageKindComesFromTheExtension)
 {
     ResourceSandbox sandbox;
     const std::pair<const char*, int> cases[] = {
-        {"s.frag", Shader::kFragment}, {"s.vert", Shader::kVertex}, {"s.glsl", Shader::kVertex}, {"s.FRAG", Shader::kVertex}};
+        {"s.frag", Shader::kFragment},
+        {"s.vert", Shader::kVertex},
+        {"s.glsl", Shader::kVertex},
+        {"s.FRAG", Shader::kVertex},
+    };
     ShaderImporter importer;
     for (const auto& [path, kind] : cases)
     {
@@ -100,9 +104,12 @@ TEST(Resources, DecodedSurfacesBecomeRgbaOrSingleChannel)
         bool greyRamp;
         Uint32 expected;
     } cases[] = {
-        {SDL_PIXELFORMAT_RGBA32, false, SDL_PIXELFORMAT_RGBA32}, {SDL_PIXELFORMAT_BGR24, false, SDL_PIXELFORMAT_RGBA32},
-        {SDL_PIXELFORMAT_RGB24, false, SDL_PIXELFORMAT_RGBA32},  {SDL_PIXELFORMAT_RGB565, false, SDL_PIXELFORMAT_RGBA32},
-        {SDL_PIXELFORMAT_INDEX8, false, SDL_PIXELFORMAT_RGBA32}, {SDL_PIXELFORMAT_INDEX8, true, SDL_PIXELFORMAT_INDEX8},
+        {SDL_PIXELFORMAT_RGBA32, false, SDL_PIXELFORMAT_RGBA32},
+        {SDL_PIXELFORMAT_BGR24, false, SDL_PIXELFORMAT_RGBA32},
+        {SDL_PIXELFORMAT_RGB24, false, SDL_PIXELFORMAT_RGBA32},
+        {SDL_PIXELFORMAT_RGB565, false, SDL_PIXELFORMAT_RGBA32},
+        {SDL_PIXELFORMAT_INDEX8, false, SDL_PIXELFORMAT_RGBA32},
+        {SDL_PIXELFORMAT_INDEX8, true, SDL_PIXELFORMAT_INDEX8},
     };
     for (const auto& c : cases)
     {

@@ -22,20 +22,12 @@ class ThreadedLoading : public ::testing::Test
 protected:
     ResourceSandbox sandbox;
     ResourceManager& rm = *ResourceManager::Instance();
-
-    std::vector<std::string> WriteJsonFiles(const std::string& stem, int count)
-    {
-        std::vector<std::string> paths;
-        for (int i = 0; i < count; ++i)
-            paths.push_back(sandbox.Write(stem + std::to_string(i) + ".json", "{\"n\": " + std::to_string(i) + "}"));
-        return paths;
-    }
 };
 
 TEST_F(ThreadedLoading, ABadJsonFileAmongGoodOnesEndsTheBatchAndTheThreadsLiveOn)
 {
     sandbox.StartManager();
-    auto files = WriteJsonFiles("good", 20);
+    auto files = sandbox.WriteJsonFiles("good", 20);
     for (int i = 0; i < 3; ++i)
         files.push_back(sandbox.Write("bad" + std::to_string(i) + ".json", "{\"unclosed\": "));
 
@@ -48,7 +40,7 @@ TEST_F(ThreadedLoading, ABadJsonFileAmongGoodOnesEndsTheBatchAndTheThreadsLiveOn
     EXPECT_NE(printed.find("Could not import \"bad1.json\""), std::string::npos) << printed;
     EXPECT_EQ(rm.LoaderThreadCount(), ResourceManager::kLoaderThreadCount);
 
-    const auto more = WriteJsonFiles("next", 10);
+    const auto more = sandbox.WriteJsonFiles("next", 10);
     rm.FromJson(ResourceList(more));
     EXPECT_EQ(RegisteredPaths(rm, kJson).size(), 30u) << "every loader still takes jobs";
 }
@@ -57,7 +49,7 @@ TEST_F(ThreadedLoading, LoadsRunOnLoaderThreadsAndPostLoadsOnlyOnTheMainThread)
 {
     CountingJson* importer = BindCounting<CountingJson>(rm, "json");
     sandbox.StartManager();
-    const auto files = WriteJsonFiles("f", 32);
+    const auto files = sandbox.WriteJsonFiles("f", 32);
     rm.FromJson(ResourceList(files));
 
     int loads = 0;
@@ -110,7 +102,7 @@ TEST_F(ThreadedLoading, TheThreadingModeIsFixedForTheLengthOfABatch)
             rm.SetMultithreading(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     };
-    const auto files = WriteJsonFiles("slow", 40);
+    const auto files = sandbox.WriteJsonFiles("slow", 40);
     rm.FromJson(ResourceList(files));
 
     EXPECT_EQ(RegisteredPaths(rm, kJson).size(), 40u);
@@ -154,7 +146,7 @@ TEST_F(ThreadedLoading, APathListedManyTimesInABatchIsReadOnce)
 {
     CountingJson* importer = BindCounting<CountingJson>(rm, "json");
     sandbox.StartManager();
-    const auto files = WriteJsonFiles("dup", 3);
+    const auto files = sandbox.WriteJsonFiles("dup", 3);
     std::vector<std::string> listed;
     for (int i = 0; i < 30; ++i)
         listed.push_back(files[i % 3]);

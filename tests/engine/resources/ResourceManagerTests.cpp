@@ -21,21 +21,13 @@ class ResourceManagerTest : public ::testing::Test
 {
 protected:
     ResourceSandbox sandbox;
-
-    std::vector<std::string> WriteJsonFiles(const std::string& stem, int count)
-    {
-        std::vector<std::string> paths;
-        for (int i = 0; i < count; ++i)
-            paths.push_back(sandbox.Write(stem + std::to_string(i) + ".json", "{\"n\": " + std::to_string(i) + "}"));
-        return paths;
-    }
 };
 
 TEST_F(ResourceManagerTest, IdsComeFromTheListOrTheCounterAndNeverWrapToZero)
 {
     ResourceManager& rm = sandbox.StartManager();
     rm.SetMultithreading(false); // registration in list order
-    const auto files = WriteJsonFiles("f", 4);
+    const auto files = sandbox.WriteJsonFiles("f", 4);
 
     rm.FromJson(ResourceList({files[0], files[1], files[2]}, {41, 0, 7}));
     EXPECT_EQ(rm.FindByPath(files[0])->GetId(), 41u);
@@ -64,7 +56,7 @@ TEST_F(ResourceManagerTest, ASceneSwitchReadsOnlyTheFilesTheOldSceneDidNotHave)
     ResourceManager& rm = *ResourceManager::Instance();
     CountingJson* importer = BindCounting<CountingJson>(rm, "json");
     sandbox.StartManager();
-    const auto files = WriteJsonFiles("shared", 16);
+    const auto files = sandbox.WriteJsonFiles("shared", 16);
     const std::vector<std::string> sceneA(files.begin(), files.begin() + 12);
     const std::vector<std::string> sceneB(files.begin() + 4, files.end()); // shares 8 of its 12
 
@@ -232,7 +224,7 @@ TEST_F(ResourceManagerTest, BundleMemberIdsAreResolvedThroughTheDocument)
 {
     ResourceManager& rm = sandbox.StartManager();
     rm.SetMultithreading(false); // registration in list order
-    const auto files = WriteJsonFiles("m", 3);
+    const auto files = sandbox.WriteJsonFiles("m", 3);
     rm.FromJson(ResourceList({files[0], files[1]}, {1, 2})); // files[1] has id 2
     rm.Clear();
 
@@ -240,7 +232,10 @@ TEST_F(ResourceManagerTest, BundleMemberIdsAreResolvedThroughTheDocument)
     const std::string type = GetTypeName<ShaderProgram>();
     doc["ResourceBundles"] = json::array({
         {{"mBundleType", type}, {"mFilePath", "p.shader"}, {"mBundleName", ""}, {"mBundleResourceIDs", {1, 2}}},
-        {{"mBundleType", type}, {"mFilePath", "q.shader"}, {"mBundleName", ""}, {"mBundleResourceIDs", {0, 2, 0xCDCDCDCDu, 77}}},
+        {{"mBundleType", type},
+         {"mFilePath", "q.shader"},
+         {"mBundleName", ""},
+         {"mBundleResourceIDs", {0, 2, 0xCDCDCDCDu, 77}}},
         {{"mBundleType", "Kiv::Nothing"}, {"mFilePath", "r.shader"}, {"mBundleResourceIDs", {1}}},
     });
     rm.FromJson(doc);
@@ -283,7 +278,8 @@ protected:
     {
         for (const char* name : {"basic", "lines", "text"})
             for (const char* extension : {"vert", "frag"})
-                sandbox.Write(std::string("Resources/Shaders/") + name + "." + extension, "#version 420 core\nvoid main() {}\n");
+                sandbox.Write(std::string("Resources/Shaders/") + name + "." + extension,
+                              "#version 420 core\nvoid main() {}\n");
     }
 };
 

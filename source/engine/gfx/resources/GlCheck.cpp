@@ -63,8 +63,8 @@ void CheckGLError(const char* sourceFile, int line)
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR)
             return;
-        Platform::DebuggerOutput(std::string("GL_") + GLErrorName(error) + " - " + (sourceFile ? sourceFile : "") + ":" +
-                                 std::to_string(line) + "\n");
+        Platform::DebuggerOutput(std::string("GL_") + GLErrorName(error) + " - " + (sourceFile ? sourceFile : "") +
+                                 ":" + std::to_string(line) + "\n");
     }
 }
 

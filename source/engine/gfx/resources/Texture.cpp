@@ -107,8 +107,8 @@ SDL_Surface* NormalizeSurface(SDL_Surface* surface)
 
 DecoderPixelFormats::DecoderPixelFormats()
 {
-    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_ARGB8888,
-                          SDL_PIXELFORMAT_BGRA32})
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
+                          SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGRA32})
         if (SDL_PixelFormat* descriptor = SDL_AllocFormat(format))
             mFormats.push_back(descriptor);
 }
