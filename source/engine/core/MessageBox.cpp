@@ -18,18 +18,24 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
-MessageBoxChoice ShowSdlBox(const std::string& title, const std::string& text)
+const SDL_MessageBoxButtonData kAbortRetryIgnore[] = {
+    {0, 0, "Abort"},
+    {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"},
+    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
+};
+const SDL_MessageBoxButtonData kOk[] = {
+    {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "OK"},
+};
+
+template <int N>
+MessageBoxChoice ShowSdlBox(const std::string& title, const std::string& text,
+                            const SDL_MessageBoxButtonData (&buttons)[N])
 {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {0, 0, "Abort"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
-    };
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_ERROR;
     data.title = title.c_str();
     data.message = text.c_str();
-    data.numbuttons = 3;
+    data.numbuttons = N;
     data.buttons = buttons;
     int pressed = 2;
     if (SDL_ShowMessageBox(&data, &pressed) != 0)
@@ -51,7 +57,7 @@ std::string FormatMessage(const char* format, va_list args)
 void ShowBox(const char* title, const char* sourceFile, int line, const std::string& message)
 {
     const std::string text = FormatBoxText(sourceFile, line, message);
-    MessageBoxChoice choice = Handler() ? Handler()(title, text) : ShowSdlBox(title, text);
+    MessageBoxChoice choice = Handler() ? Handler()(title, text) : ShowSdlBox(title, text, kAbortRetryIgnore);
     if (choice == MessageBoxChoice::Abort)
         std::exit(1);
     if (choice == MessageBoxChoice::Retry)
@@ -70,6 +76,14 @@ std::string FormatBoxText(const char* sourceFile, int line, const std::string& m
 {
     return "FILE:\t" + StripWorkingDirectory(sourceFile ? sourceFile : "") + "\nLINE:\t" + std::to_string(line) +
            "\nMESSAGE:\n\n\"" + message + "\"";
+}
+
+void ShowErrorMessage(const std::string& caption, const std::string& text)
+{
+    if (Handler())
+        Handler()(caption, text);
+    else
+        ShowSdlBox(caption, text, kOk);
 }
 
 void Assert(bool condition, const char* sourceFile, int line, const char* format, ...)

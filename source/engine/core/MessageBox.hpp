@@ -27,6 +27,10 @@ void Assert(bool condition, const char* sourceFile, int line, const char* format
 void ErrorIf(bool condition, const char* sourceFile, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
+// An error box with a caption of its own and a single OK button (the shader compiler's log, for
+// one). It goes through the same handler as the boxes above; the choice is ignored.
+void ShowErrorMessage(const std::string& caption, const std::string& text);
+
 // The box text: "FILE:\t<file>\nLINE:\t<line>\nMESSAGE:\n\n\"<message>\"".
 std::string FormatBoxText(const char* sourceFile, int line, const std::string& message);
 
