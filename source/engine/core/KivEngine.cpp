@@ -20,6 +20,7 @@
 #include "engine/manager/Scene.hpp"
 #include "engine/physics/CollisionMgr.hpp"
 #include "engine/physics/PhysicsManager.hpp"
+#include "engine/resources/ResourceManager.hpp"
 
 #include <SDL.h>
 #include <chrono>
@@ -43,6 +44,8 @@ bool KivEngine::Initialize()
     GetOrAddSysListener<Kiv_QuitGameEvent>()->AddMemberHandler(this, &KivEngine::OnQuitGame);
     const bool windowed = !sOptions.headless;
     if (windowed && !Step("window", WindowManager::Instance()->Initialize()))
+        return false;
+    if (!Step("resources", ResourceManager::Instance()->Initialize()))
         return false;
     if (!Step("scene", Scene::Instance()->Initialize()))
         return false;
@@ -143,7 +146,12 @@ KivEngine::~KivEngine()
     SoundSystem::DestroyInstance();
     PhysicsManager::DestroyInstance();
     Factory::DestroyInstance();
+    // GPU payloads go while the context still exists; the manager itself is deleted after the
+    // window, in the engine's order, and then only stops its loader threads.
+    if (ResourceManager::Exists())
+        ResourceManager::Instance()->ReleaseGpuResources();
     WindowManager::DestroyInstance();
+    ResourceManager::DestroyInstance();
     UndoController::DestroyInstance();
     Archetype::DestroyInstance();
     ChangeSceneMgr::DestroyInstance();

@@ -10,6 +10,7 @@
 #include "engine/manager/TransformComp.hpp"
 #include "engine/physics/CollisionTable.hpp"
 #include "engine/physics/PhysicsManager.hpp"
+#include "engine/resources/ResourceManager.hpp"
 #include "engine/serializer/JsonRules.hpp"
 
 #include <algorithm>
@@ -296,7 +297,8 @@ void Scene::Install(Prepared& prepared)
 {
     if (!prepared.name.empty())
         SetSceneName(prepared.name);
-    mResourceList = prepared.resources;
+    if (LoadResourcesFlag && !prepared.resources.is_null())
+        ResourceManager::Instance()->FromJson(prepared.resources);
     LayerCounter = 0;
     // Each space is initialised before the next joins, so a component sees only earlier spaces.
     for (GameObject* space : prepared.spaces)
@@ -316,7 +318,9 @@ void Scene::FromJson(const json& document)
 void Scene::ToJson(json& document) const
 {
     JsonRules::MakeObject(document);
-    document["resources"] = mResourceList;
+    json resources;
+    ResourceManager::Instance()->ToJson(resources);
+    document["resources"] = std::move(resources);
     document["sceneName"] = mSceneName;
     json spaces = json::array();
     for (const GameObject* space : mSpaces)
@@ -339,7 +343,12 @@ bool Scene::Replace(const std::string& text, bool loadDefaultResources)
     UndoController* undo = UndoController::Instance();
     undo->SetSuppressed(true);
     UnloadAll();
-    (void)loadDefaultResources;
+    ResourceManager* resources = ResourceManager::Instance();
+    if (loadDefaultResources)
+    {
+        resources->Clear();
+        resources->LoadFromFile(kDefaultResourcesPath);
+    }
     try
     {
         Install(prepared);
@@ -350,6 +359,8 @@ bool Scene::Replace(const std::string& text, bool loadDefaultResources)
         std::printf("Scene \"%s\" failed while starting: %s\n", mSceneName.c_str(), e.what());
         Discard(prepared);
     }
+    if (loadDefaultResources)
+        resources->ReleaseKeepAlive();
     undo->SetSuppressed(false);
     undo->ClearHistory();
     return true;
@@ -391,13 +402,16 @@ bool Scene::Reload()
 bool Scene::New(const std::string& name)
 {
     UnloadAll();
+    ResourceManager* resources = ResourceManager::Instance();
+    resources->Clear();
     LayerCounter = 0;
     UndoController* undo = UndoController::Instance();
     undo->SetSuppressed(true);
     AddSpace(new GameObject("Unnamed"), "DefaultSpace", -1);
-    mResourceList = nullptr;
+    resources->LoadFromFile(kDefaultResourcesPath);
     SetSceneName(name);
     undo->SetSuppressed(false);
+    resources->ReleaseKeepAlive();
     return true;
 }
 

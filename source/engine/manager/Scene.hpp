@@ -97,7 +97,6 @@ private:
     SysEventListener<Kiv_CreateNewSceneEvent> mNewListener;
     std::vector<GameObject*> mSpaces;
     std::string mSceneName;
-    nlohmann::json mResourceList; // the scene's resource list as read, written back on save
 };
 
 } // namespace Kiv
