@@ -1,6 +1,7 @@
 #include "engine/input/InputManager.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/core/Platform.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/events/SystemEventDispatcher.hpp"
 
@@ -52,6 +53,7 @@ void InputManager::SetWindow(SDL_Window* window)
 
 bool InputManager::Initialize()
 {
+    Platform::SystemLibraryAllocations systemLibraries;
     if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0)
     {
         std::cout << "Could not initialize SDL Controller Input: " << SDL_GetError() << std::endl;
