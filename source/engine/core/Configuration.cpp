@@ -5,6 +5,7 @@
 #include "engine/core/GameInfo.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/WindowManager.hpp"
+#include "engine/gfx/Graphics.hpp"
 #include "engine/serializer/JsonRules.hpp"
 
 #include <algorithm>
@@ -60,6 +61,11 @@ void ApplyWindow(const SessionSettings& settings)
         gHeadlessWindow.height = settings.height;
         return;
     }
+    // Leaving fullscreen restores the size the window had before it; the settings' size must come
+    // after that, not be replaced by it.
+    Graphics* graphics = Graphics::Instance();
+    if (!settings.fullscreen)
+        graphics->SetFullscreen(false);
     unsigned width = settings.width ? settings.width : static_cast<unsigned>(window->width);
     unsigned height = settings.height ? settings.height : static_cast<unsigned>(window->height);
     ClampToDesktop(width, height);
@@ -67,8 +73,8 @@ void ApplyWindow(const SessionSettings& settings)
     window->height = static_cast<int>(height);
     SDL_SetWindowSize(window->sdlWindow, window->width, window->height);
     SDL_SetWindowPosition(window->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    if (settings.fullscreen != window->fullscreen)
-        window->SetFullscreen(settings.fullscreen);
+    if (settings.fullscreen)
+        graphics->SetFullscreen(true);
 }
 
 // The master group and the sound system's "music" and "sfx" groups, whose volumes and mutes

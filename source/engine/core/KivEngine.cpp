@@ -9,6 +9,8 @@
 #include "engine/core/TempFiles.hpp"
 #include "engine/core/WindowManager.hpp"
 #include "engine/editor/UndoController.hpp"
+#include "engine/gfx/Graphics.hpp"
+#include "engine/gfx/components/LineRenderer.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/logic/arena/BeatenArenaRegistry.hpp"
 #include "engine/logic/level/ProgressFiles.hpp"
@@ -20,6 +22,7 @@
 #include "engine/manager/Scene.hpp"
 #include "engine/physics/CollisionMgr.hpp"
 #include "engine/physics/PhysicsManager.hpp"
+#include "engine/resources/DefaultShaders.hpp"
 #include "engine/resources/ResourceManager.hpp"
 
 #include <SDL.h>
@@ -37,6 +40,17 @@ bool Step(const char* name, bool ok)
         std::fprintf(stderr, "Start-up failed: %s\n", name);
     return ok;
 }
+
+// Ray casts and other physics helpers draw their debug lines with the graphics system's renderer.
+void SendDebugLinesToGraphics()
+{
+    CollisionMgr::Instance()->SetDebugLineSink([](const glm::vec3& from, const glm::vec3& to, const glm::vec4& color) {
+        if (!Graphics::Exists())
+            return;
+        if (LineRenderer* lines = Graphics::Instance()->GetDebugLineRenderer())
+            lines->AddLine(from, to, Color(color));
+    });
+}
 } // namespace
 
 bool KivEngine::Initialize()
@@ -47,7 +61,14 @@ bool KivEngine::Initialize()
         return false;
     if (!Step("resources", ResourceManager::Instance()->Initialize()))
         return false;
+    // Headless runs have no GL context: no graphics start-up, but the renderables still update.
+    if (windowed && !Step("graphics", Graphics::Instance()->Initialize()))
+        return false;
     if (!Step("scene", Scene::Instance()->Initialize()))
+        return false;
+    if (windowed && !Step("default shader programs", LoadDefaultShaderPrograms()))
+        return false;
+    if (windowed && !Step("default graphics resources", Graphics::Instance()->CreateDefaultResources()))
         return false;
     if (!Step("game states", GameStateMgr::Instance()->Initialize()))
         return false;
@@ -67,6 +88,9 @@ bool KivEngine::Initialize()
         return false;
     if (WindowManager::Exists())
         InputManager::Instance()->SetWindow(WindowManager::Instance()->GetWindow()->sdlWindow);
+    if (windowed && !Graphics::Instance()->GetVerticalSync())
+        Graphics::Instance()->SetVerticalSync(true);
+    SendDebugLinesToGraphics();
     FrameRateController::Instance()->maxFrameTime = 0.032;
     ReadSessionSettings();
     ResetBeatenArenaRegistry();
@@ -125,6 +149,11 @@ void KivEngine::RunPass()
     }
     Logic::Instance()->Update();
     PhysicsManager::Instance()->Update();
+    Graphics* graphics = Graphics::Instance();
+    graphics->Update();
+    if (InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_F11))
+        graphics->SetFullscreen(true);
+    graphics->SwapBuffers();
     SoundSystem::Instance()->Update();
     GameObject::DestroyPending();
     ChangeSceneMgr::Instance()->Update();
@@ -146,10 +175,12 @@ KivEngine::~KivEngine()
     SoundSystem::DestroyInstance();
     PhysicsManager::DestroyInstance();
     Factory::DestroyInstance();
-    // GPU payloads go while the context still exists; the manager itself is deleted after the
-    // window, in the engine's order, and then only stops its loader threads.
+    // GPU payloads go while the context still exists (the graphics system deletes it); the manager
+    // itself is deleted after the window, in the engine's order, and then only stops its loader
+    // threads.
     if (ResourceManager::Exists())
         ResourceManager::Instance()->ReleaseGpuResources();
+    Graphics::DestroyInstance();
     WindowManager::DestroyInstance();
     ResourceManager::DestroyInstance();
     UndoController::DestroyInstance();

@@ -4,6 +4,7 @@
 #include "engine/core/Platform.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/events/SystemEventDispatcher.hpp"
+#include "engine/gfx/components/Camera.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -246,6 +247,11 @@ glm::vec4 InputManager::GetMouseWorldPosition(const CameraView& camera)
     const float v = spanY != 0.0f ? ((1.0f - vp.y) * h - static_cast<float>(my)) / spanY : 0.5f;
     const glm::vec4 p((u - 0.5f) * camera.viewRect.x, (v - 0.5f) * camera.viewRect.y, 0.0f, 1.0f);
     return camera.viewMatrix * p;
+}
+
+glm::vec4 InputManager::GetMouseWorldPosition(const Camera& camera)
+{
+    return GetMouseWorldPosition(camera.GetCameraView());
 }
 
 } // namespace Kiv

@@ -17,6 +17,8 @@
 namespace Kiv
 {
 
+class Camera;
+
 // 0 up (also never seen), 1 went down during this Update's polling (never seen by queries),
 // 2 went down this frame, 3 held since an earlier frame.
 using KeyState = int;
@@ -65,6 +67,8 @@ public:
     // The mouse position in world coordinates as seen through the camera; w is 1. A viewport of no
     // width or height maps the mouse to the camera's centre along that direction.
     glm::vec4 GetMouseWorldPosition(const CameraView& camera);
+    // The same through a camera component (its viewport, view rectangle and view matrix).
+    glm::vec4 GetMouseWorldPosition(const Camera& camera);
 
     // The window the default back-end measures (the window manager sets it).
     void SetWindow(SDL_Window* window);

@@ -4,6 +4,9 @@
 #include "engine/audio/Listener.hpp"
 #include "engine/audio/MusicMgr.hpp"
 #include "engine/audio/PositionAtPoint.hpp"
+#include "engine/gfx/components/Camera.hpp"
+#include "engine/gfx/components/Light.hpp"
+#include "engine/gfx/components/Renderable.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -17,11 +20,14 @@ namespace Kiv
 void RegisterComponentTypes(Factory& factory)
 {
     factory.Register<TransformComp>();
+    factory.Register<Renderable>();
     factory.Register<RigidBody>();
     factory.Register<CollisionComp>();
     factory.Register<AABBCollision>();
     factory.Register<CircleCollision>();
     factory.Register<OBBCollision>();
+    factory.Register<Camera>();
+    factory.Register<Light>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
     factory.Register<Emitter>();

@@ -3,6 +3,7 @@
 #include "engine/core/FileIO.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/editor/UndoController.hpp"
+#include "engine/gfx/Graphics.hpp"
 #include "engine/manager/Archetype.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Logic.hpp"
@@ -113,6 +114,9 @@ void Scene::RemoveSpace(GameObject* space)
     if (layer > 0)
         for (std::size_t i = index; i < mSpaces.size(); ++i)
             mSpaces[i]->SetSpaceId(mSpaces[i]->GetSpaceId() - 1);
+    // The drawing lists are filed by layer: they follow the renumbered spaces.
+    if (Graphics::Exists())
+        Graphics::Instance()->FollowSpaceLayers();
 }
 
 void Scene::MoveSpace(GameObject* space, std::size_t position)
@@ -137,6 +141,8 @@ void Scene::MoveSpace(GameObject* space, std::size_t position)
         std::swap(mSpaces[index], mSpaces[neighbour]);
         index = neighbour;
     }
+    if (Graphics::Exists())
+        Graphics::Instance()->FollowSpaceLayers();
 }
 
 void Scene::UnloadAll()

@@ -1,5 +1,6 @@
 #include "engine/gfx/resources/ShaderProgram.hpp"
 
+#include "engine/gfx/Color.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
 #include "engine/gfx/resources/Shader.hpp"
 
@@ -133,6 +134,11 @@ void ShaderProgram::SetModColor(const glm::vec4& rgba)
     const GLint location = LocationOrReport("mod_color");
     if (location >= 0 && KIV_GL_ALLOWED())
         glProgramUniform4f(mId, location, rgba.r, rgba.g, rgba.b, rgba.a);
+}
+
+void ShaderProgram::SetModColor(const Color& color)
+{
+    SetModColor(color.ToVec4());
 }
 
 void ShaderProgram::SetDiffuseUnit()

@@ -14,6 +14,7 @@ namespace Kiv
 {
 
 class Shader;
+struct Color;
 
 class ShaderProgram : public IBase
 {
@@ -43,6 +44,7 @@ public:
 
     // These print "Uniform: <name> not found." on the graphics log when the uniform is absent.
     void SetModColor(const glm::vec4& rgba); // "mod_color"
+    void SetModColor(const Color& color);
     void SetDiffuseUnit();                   // "ts_diffuse" = texture unit 0
     void SetBool(std::string_view name, bool value);
     // Matrix uniforms ("mtxViewProj", "mtxModel", "Tex_Transform"): column-major, silently skipped
