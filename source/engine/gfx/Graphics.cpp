@@ -1,5 +1,6 @@
 #include "engine/gfx/Graphics.hpp"
 
+#include "engine/core/Platform.hpp"
 #include "engine/core/WindowManager.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/LineRenderer.hpp"
@@ -42,6 +43,14 @@ void ApplyBlendMode(unsigned mode)
     case Renderable::Modulation: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
     default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
     }
+}
+
+// Mesa's software rasteriser builds helper state on its first scissored clear and keeps part of it
+// until the process ends.
+void ClearTarget(GLbitfield mask)
+{
+    Platform::SystemLibraryAllocations driver;
+    glClear(mask);
 }
 
 void SetViewportAndScissor(int x, int y, int width, int height)
@@ -128,6 +137,8 @@ bool Graphics::InitOpenGL()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The GL driver keeps some of what it allocates for the context until the process ends.
+    Platform::SystemLibraryAllocations driver;
     mContext = SDL_GL_CreateContext(mWindow);
     if (!mContext)
     {
@@ -236,7 +247,7 @@ void Graphics::Render(bool clearWindowFirst)
     {
         SetViewportAndScissor(0, 0, drawable.x, drawable.y);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glEnable(GL_SCISSOR_TEST);
     for (int layer : mCameras.LayersHighestFirst())
@@ -277,7 +288,7 @@ void Graphics::DrawCamera(Camera* camera, int layer, const glm::ivec2& drawable)
         const Color& clear = camera->mViewport.value.color;
         glClearColor(clear.r, clear.g, clear.b, clear.a);
         KIV_GL_CHECK();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         KIV_GL_CHECK();
     }
     camera->Update();
@@ -312,7 +323,7 @@ void Graphics::DrawRenderables(int layer, const glm::mat4& viewProjection)
     }
     glDisable(GL_DEPTH_TEST);
     // The next camera draws over this one.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    ClearTarget(GL_DEPTH_BUFFER_BIT);
 }
 
 void Graphics::CompositeLighting(const Camera& camera, const PixelRect& rect, const glm::ivec2& drawable)

@@ -1,0 +1,175 @@
+#include "GfxScenes.hpp"
+
+#include "engine/gfx/Graphics.hpp"
+
+#include <GL/glew.h>
+#include <cstdlib>
+#include <filesystem>
+#include <stb/stb_image_write.h>
+#include <stdexcept>
+
+namespace GfxTest
+{
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c)
+{
+    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+
+bool Near(const Rgba& a, const Rgba& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+namespace Build
+{
+namespace
+{
+json Color(const std::vector<float>& c)
+{
+    return {{"red", c.at(0)}, {"green", c.at(1)}, {"blue", c.at(2)}, {"alpha", c.at(3)}};
+}
+} // namespace
+
+json Sprite(const SpriteSpec& spec)
+{
+    json j{{"__type", spec.type}};
+    if (spec.file)
+        j["filename"] = *spec.file;
+    if (!spec.color.empty())
+        j["m_modul_col"] = Color(spec.color);
+    if (spec.blend)
+        j["m_my_blending"] = *spec.blend;
+    if (spec.flipX)
+        j["mbSpriteFlipX"] = *spec.flipX;
+    if (spec.flipY)
+        j["mbSpriteFlipY"] = *spec.flipY;
+    if (spec.visible)
+        j["mbIsVisible"] = *spec.visible;
+    if (spec.enabled)
+        j["mbIsEnabled"] = *spec.enabled;
+    if (spec.rows || spec.cols)
+        j["mRowsCols"] = {{"x", spec.rows.value_or(1.0f)}, {"y", spec.cols.value_or(1.0f)}};
+    if (spec.border)
+        j["mBorderMode"] = *spec.border;
+    return j;
+}
+
+json Camera(const CameraSpec& spec)
+{
+    return {{"__type", "Kiv::Camera"},
+            {"mViewRect", {{"x", spec.viewW}, {"y", spec.viewH}}},
+            {"mViewport",
+             {{"position", {{"x", spec.x}, {"y", spec.y}}},
+              {"dimensions", {{"x", spec.w}, {"y", spec.h}}},
+              {"colourR", spec.clear.at(0)},
+              {"colourG", spec.clear.at(1)},
+              {"colourB", spec.clear.at(2)},
+              {"colourA", spec.clear.at(3)},
+              {"name", ""}}},
+            {"mbClearBG", spec.clearBG},
+            {"mbUseFrameBuff", spec.lighting}};
+}
+
+json Object(const std::string& name, float x, float y, float z, float w, float h, json comps, float rotation)
+{
+    json transform = KivTest::SceneJson::Transform(x, y, z, w, h);
+    transform["mLocal"]["rot"] = rotation;
+    json all = json::array({transform});
+    for (json& comp : comps)
+        all.push_back(std::move(comp));
+    return KivTest::SceneJson::Object(name, std::move(all));
+}
+
+json CameraObject(const std::string& name, const CameraSpec& spec, float x, float y, float rotation)
+{
+    return Object(name, x, y, 1.0f, 1.0f, 1.0f, json::array({Camera(spec)}), rotation);
+}
+
+json Space(const std::string& name, int layer, json children, bool visible)
+{
+    json space = KivTest::SceneJson::Space(name, layer, std::move(children));
+    space["comps"][0]["mbDefaultRenderState"] = visible;
+    return space;
+}
+
+json Scene(json spaces)
+{
+    return KivTest::SceneJson::Scene("gfx", std::move(spaces));
+}
+} // namespace Build
+
+void WritePicture(const std::string& path, int w, int h, const std::vector<Rgba>& pixels, int channels)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const Rgba& p : pixels)
+    {
+        const std::uint8_t all[4] = {p.r, p.g, p.b, p.a};
+        bytes.insert(bytes.end(), all, all + channels);
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (!stbi_write_png(path.c_str(), w, h, channels, bytes.data(), w * channels))
+        throw std::runtime_error("could not write " + path);
+}
+
+GfxEngine::GfxEngine()
+{
+    KivTest::HarnessOptions options;
+    options.window = true;
+    options.gameContent = {"Resources/Shaders", "Resources/Sprites", "DefaultEngineResources.json"};
+    mHarness = std::make_unique<KivTest::EngineHarness>(options);
+}
+
+GfxEngine* GfxEngine::Start()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return nullptr;
+    if (!sInstance)
+    {
+        sInstance.reset(new GfxEngine());
+        if (!sInstance->mHarness->Started() || !Kiv::Graphics::Instance()->HasContext())
+        {
+            sInstance.reset();
+            return nullptr;
+        }
+        sInstance->ResetWindow();
+    }
+    return sInstance.get();
+}
+
+void GfxEngine::Stop()
+{
+    sInstance.reset();
+}
+
+bool GfxEngine::Load(const json& scene)
+{
+    // A new name each time, so no test reads another's file.
+    return mHarness->LoadScene("gfx" + std::to_string(++mScenes), scene);
+}
+
+void GfxEngine::ResetWindow()
+{
+    Kiv::Graphics* graphics = Kiv::Graphics::Instance();
+    graphics->SetFullscreen(false);
+    graphics->SetWindowSize(kWidth, kHeight);
+}
+
+void GfxEngine::Render()
+{
+    Kiv::Graphics::Instance()->Update();
+    glFinish();
+}
+
+Rgba GfxEngine::Pixel(int x, int y) const
+{
+    Rgba pixel;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    pixel.a = 255; // the window has no alpha to speak of
+    return pixel;
+}
+
+} // namespace GfxTest
