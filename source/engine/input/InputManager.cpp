@@ -18,7 +18,9 @@ class SdlInputBackend : public InputBackend
 public:
     explicit SdlInputBackend(SDL_Window** window) : mWindow(window) {}
     void GetMouseState(int& x, int& y) override { SDL_GetMouseState(&x, &y); }
-    int ShowCursor(int toggle) override { return SDL_ShowCursor(toggle); }
+    // SDL's cursor calls need its video subsystem: headless runs have none, and one started after a
+    // windowed run in the same process would read what SDL_Quit left behind.
+    int ShowCursor(int toggle) override { return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_ShowCursor(toggle) : 0; }
     void GetWindowSize(int& width, int& height) override
     {
         width = height = 0;

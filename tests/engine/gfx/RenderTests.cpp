@@ -334,6 +334,20 @@ TEST_F(Render, DebugLinesAreDrawnOnceThroughTheMainCameraWhileDebugDrawingIsOn)
     Frame();
     EXPECT_EQ(At(60, kCy), kBlack);
     EXPECT_EQ(lines->LineCount(), 0u);
+
+    // Outlines of renderables (green) and of camera views (yellow) go the same way.
+    ASSERT_TRUE(engine->Load(Build::Scene({Space("Main", 0,
+                                                 {Object("box", 0.5f, 0.5f, 0, 40, 40, {Sprite({.color = {0, 0, 0, 1}})}),
+                                                  Build::CameraObject("main_cam", {.viewW = 158, .viewH = 118, .clearBG = true})})})));
+    graphics->SetDebugDraw(true);
+    graphics->SetRenderablesDebugDraw(true);
+    graphics->SetCamerasDebugDraw(true);
+    Frame();
+    graphics->SetRenderablesDebugDraw(false);
+    graphics->SetCamerasDebugDraw(false);
+    EXPECT_EQ(At(kCx, kCy + 20), kGreen);
+    EXPECT_EQ(At(kCx, kCy), kBlack);
+    EXPECT_EQ(At(kCx, GfxEngine::kHeight - 1), (Rgba{255, 255, 0, 255}));
 }
 
 TEST_F(Render, CamerasWithNothingToShowAreSkipped)

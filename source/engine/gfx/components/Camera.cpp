@@ -143,7 +143,8 @@ void Camera::Update()
 
 void Camera::Shutdown()
 {
-    Graphics::Instance()->UnregisterCamera(this);
+    if (Graphics::Exists())
+        Graphics::Instance()->UnregisterCamera(this);
     DeleteFrameBuffer();
 }
 

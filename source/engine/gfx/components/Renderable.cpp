@@ -77,7 +77,9 @@ void Renderable::Initialize()
 
 void Renderable::Shutdown()
 {
-    Graphics::Instance()->UnregisterRenderable(this);
+    // The graphics system goes after the scene at shutdown; nothing is left to leave then.
+    if (Graphics::Exists())
+        Graphics::Instance()->UnregisterRenderable(this);
 }
 
 void Renderable::SetTexture(const char* path)
