@@ -3,6 +3,9 @@
 #include "engine/gfx/Graphics.hpp"
 
 #include <GL/glew.h>
+#include <SDL.h>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <stb/stb_image_write.h>
@@ -154,6 +157,21 @@ void GfxEngine::ResetWindow()
     Kiv::Graphics* graphics = Kiv::Graphics::Instance();
     graphics->SetFullscreen(false);
     graphics->SetWindowSize(kWidth, kHeight);
+    // The X server answers size changes when it gets to them (leaving fullscreen among them): wait
+    // until the window has kept the size for a few rounds of events.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int stable = 0; stable < 3 && std::chrono::steady_clock::now() < deadline;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stable == 0 ? 1 : 10));
+        SDL_PumpEvents();
+        if (graphics->GetDrawableSize() == glm::ivec2(kWidth, kHeight))
+            ++stable;
+        else
+        {
+            stable = 0;
+            graphics->SetWindowSize(kWidth, kHeight);
+        }
+    }
 }
 
 void GfxEngine::Render()

@@ -1,5 +1,6 @@
 #include "engine/gfx/resources/Model.hpp"
 
+#include "engine/core/Platform.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
 
 #include <algorithm>
@@ -101,10 +102,15 @@ void Model::Draw(int first, int last)
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     else if (polygonMode == kOutlined)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    if (primitive == kLines)
-        glDrawArrays(GL_LINES, first, last - first + 1);
-    else if (primitive == kTriangles)
-        glDrawArrays(GL_TRIANGLES, first, last - first + 1);
+    {
+        // Mesa's software rasteriser keeps some of the bin memory it takes for large targets until
+        // the process ends.
+        Platform::SystemLibraryAllocations driver;
+        if (primitive == kLines)
+            glDrawArrays(GL_LINES, first, last - first + 1);
+        else if (primitive == kTriangles)
+            glDrawArrays(GL_TRIANGLES, first, last - first + 1);
+    }
     KIV_GL_CHECK();
 }
 
