@@ -57,6 +57,7 @@ TEST(DemoScene, DrawsLitTintedPicturesInItsSpacesThroughItsCameras)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "demo drawing skipped: no display (run under Xvfb)";
+    UseSingleThreadedRasteriser();
     KivTest::EngineHarness engine(DemoContent(true));
     ASSERT_TRUE(engine.Started());
     Graphics* graphics = Graphics::Instance();

@@ -115,8 +115,14 @@ void WritePicture(const std::string& path, int w, int h, const std::vector<Rgba>
         throw std::runtime_error("could not write " + path);
 }
 
+void UseSingleThreadedRasteriser()
+{
+    ::setenv("LP_NUM_THREADS", "0", 0);
+}
+
 GfxEngine::GfxEngine()
 {
+    UseSingleThreadedRasteriser();
     KivTest::HarnessOptions options;
     options.window = true;
     options.gameContent = {"Resources/Shaders", "Resources/Sprites", "DefaultEngineResources.json"};

@@ -101,6 +101,11 @@ private:
     int mScenes = 0;
 };
 
+// Asks Mesa's software rasteriser for no threads of its own (unless the caller chose a number):
+// they start and stop with every context and now and then race the leak checker's stop of the
+// world at exit. The pictures are the same. Call before the window is made.
+void UseSingleThreadedRasteriser();
+
 // Colour channels compare within a small tolerance (blending rounds).
 bool Near(const Rgba& a, const Rgba& b, int tolerance = 3);
 
