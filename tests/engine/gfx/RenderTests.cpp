@@ -10,6 +10,7 @@
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/resources/FrameBuffer.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
+#include "engine/gfx/resources/Model.hpp"
 #include "engine/gfx/resources/Texture.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -423,6 +424,27 @@ TEST_F(Render, AMissingPictureIsRememberedUntilTheNextResourceLoad)
     Frame();
     EXPECT_EQ(At(kCx, kCy), kBlue);
     GameObject::DestroyNow(loose);
+}
+
+TEST_F(Render, AModelOfItsOwnKeepsItsTextureCoordinates)
+{
+    // A one-glyph text mesh has six vertices like the shared quad; its coordinates pick the green
+    // half of the picture and must survive every draw, tiling or not.
+    const std::string redGreen = Picture("red_green_own.png", 2, 1, {kRed, kGreen});
+    ASSERT_TRUE(engine->Load(OneSpace({Object("own", 0, 0, 0, 40, 20, {Sprite({.file = redGreen, .rows = 2, .cols = 1})})})));
+    Renderable* renderable = ComponentOf<Renderable>("own");
+    Model mesh;
+    const glm::vec2 corners[6] = {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    for (const glm::vec2& corner : corners)
+        mesh.vertices.push_back(Vertex{glm::vec3(corner, 0.0f), glm::vec2(0.75f, 0.5f), glm::vec4(1.0f)});
+    mesh.Upload();
+    renderable->mModel = &mesh;
+    Frame();
+    Frame();
+    EXPECT_EQ(At(kCx - 15, kCy), kGreen);
+    EXPECT_EQ(At(kCx + 15, kCy), kGreen);
+    EXPECT_EQ(mesh.vertices[0].uv, glm::vec2(0.75f, 0.5f));
+    renderable->mModel = Graphics::Instance()->GetQuadModel();
 }
 
 TEST_F(Render, TheTextProgramDrawsASingleChannelPictureAsCoverage)

@@ -74,7 +74,6 @@ public:
     void Update() override;
     // Unregisters and deletes the framebuffer.
     void Shutdown() override;
-    bool IsEditable() const override { return true; }
 
     // The camera's placement: translate(world position) x rotate(world rotation) of its object (the
     // object's scale plays no part); without a transform, translate(0, 0, 10) x rotate(angle). The

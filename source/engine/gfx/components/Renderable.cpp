@@ -137,8 +137,16 @@ bool Renderable::PrepareModel()
         std::puts("Renderable: Model resource is NULL");
         return false;
     }
-    mModel->SetUVScale(glm::vec2(1.0f, 1.0f));
+    if (DrawsTheSharedQuad())
+        mModel->SetUVScale(glm::vec2(1.0f, 1.0f));
     return true;
+}
+
+bool Renderable::DrawsTheSharedQuad() const
+{
+    // Rewriting any other model's coordinates would damage it: a six-vertex text mesh would take
+    // the quad's, and scaling would compound from draw to draw.
+    return mModel && Graphics::Exists() && mModel == Graphics::Instance()->GetQuadModel();
 }
 
 Texture* Renderable::BindTexture(bool forceReload)
@@ -183,7 +191,7 @@ ShaderProgram* Renderable::ApplyUniforms(const Texture* texture)
 void Renderable::ApplyTiling(const Texture* bound)
 {
     // The quad already has its standard coordinates; only a real repeat count rewrites them.
-    if (mRowsCols.value != glm::vec2(1.0f, 1.0f))
+    if (DrawsTheSharedQuad() && mRowsCols.value != glm::vec2(1.0f, 1.0f))
         mModel->SetUVScale(mRowsCols.value);
     const GLint wrap = WrapModeFor(mBorderMode.value);
     if (wrap == 0 || !bound || bound->GetId() == 0 || !KIV_GL_ALLOWED())

@@ -51,7 +51,6 @@ public:
     void Initialize() override;
     // Leaves the graphics system (shader, model and transform are cleared).
     void Shutdown() override;
-    bool IsEditable() const override { return true; }
 
     // Draws the quad with the texture, the uniforms and the tiling (see the source for the steps).
     // A derived class that draws differently overrides it and uses the protected steps below.
@@ -94,7 +93,8 @@ public:
 
 protected:
     // The steps of Draw, for derived classes that draw their own way.
-    // Restores the quad's texture coordinates; false (after the printed line) without a model.
+    // Restores the shared quad's texture coordinates (a model of a derived class keeps its own);
+    // false (after the printed line) without a model.
     bool PrepareModel();
     // Binds the resolved texture, or texture 0 when not even the default picture exists.
     Texture* BindTexture(bool forceReload);
@@ -103,8 +103,11 @@ protected:
     ShaderProgram* ApplyUniforms(const Texture* texture);
     // The world matrix of the owner's transform (identity without one).
     glm::mat4 ModelMatrix();
-    // Scales the quad's texture coordinates by "mRowsCols" and sets the wrap mode of the bound
-    // texture (the one BindTexture returned).
+    // Whether the model is the graphics system's shared quad, whose texture coordinates every draw
+    // sets afresh.
+    bool DrawsTheSharedQuad() const;
+    // Scales the shared quad's texture coordinates by "mRowsCols" and sets the wrap mode of the
+    // bound texture (the one BindTexture returned).
     void ApplyTiling(const Texture* bound);
 
 private:
