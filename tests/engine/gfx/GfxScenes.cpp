@@ -186,6 +186,21 @@ void GfxEngine::Render()
     glFinish();
 }
 
+void GfxEngineTest::SetUp()
+{
+    engine = GfxEngine::Get();
+    if (!engine)
+        GTEST_SKIP() << "skipped: no display or no OpenGL 4.2 context (run under Xvfb)";
+    engine->ResetWindow();
+    Kiv::Graphics::Instance()->SetDebugDraw(false);
+}
+
+void GfxEngineTest::TearDown()
+{
+    if (engine)
+        engine->ResetWindow();
+}
+
 Rgba GfxEngine::Pixel(int x, int y) const
 {
     Rgba pixel;

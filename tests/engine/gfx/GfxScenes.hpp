@@ -4,6 +4,8 @@
 // renderables, and pixels read back from the frame before it is shown.
 #include "support/EngineHarness.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -105,6 +107,19 @@ private:
 // they start and stop with every context and now and then race the leak checker's stop of the
 // world at exit. The pictures are the same. Call before the window is made.
 void UseSingleThreadedRasteriser();
+
+// Base of the suites that draw: one engine with its window per suite, every test skipped when
+// there is none, the window back at its small size before and after each test.
+class GfxEngineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { GfxEngine::Start(); }
+    static void TearDownTestSuite() { GfxEngine::Stop(); }
+    void SetUp() override;
+    void TearDown() override;
+
+    GfxEngine* engine = nullptr;
+};
 
 // Colour channels compare within a small tolerance (blending rounds).
 bool Near(const Rgba& a, const Rgba& b, int tolerance = 3);

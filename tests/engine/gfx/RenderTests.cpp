@@ -34,20 +34,9 @@ constexpr int kCx = GfxEngine::kWidth / 2;
 constexpr int kCy = GfxEngine::kHeight / 2;
 const std::string kDefaultPicture = Renderable::kDefaultTexture;
 
-class Render : public ::testing::Test
+class Render : public GfxEngineTest
 {
 protected:
-    static void SetUpTestSuite() { GfxEngine::Start(); }
-    static void TearDownTestSuite() { GfxEngine::Stop(); }
-
-    void SetUp() override
-    {
-        engine = GfxEngine::Get();
-        if (!engine)
-            GTEST_SKIP() << "graphics test skipped: no display or no OpenGL 4.2 context (run under Xvfb)";
-        engine->ResetWindow();
-        Graphics::Instance()->SetDebugDraw(false);
-    }
 
     // One space at layer 0 seen by a full-window camera that clears to the colour.
     static json OneSpace(json objects, std::vector<float> clear = {0, 0, 0, 1})
@@ -91,8 +80,6 @@ protected:
         GameObject* found = engine->Harness().Find(object);
         return found ? found->GetComponent<T>() : nullptr;
     }
-
-    GfxEngine* engine = nullptr;
 };
 
 TEST_F(Render, TheWindowIsSmallAndOneWorldUnitIsOnePixel)

@@ -19,24 +19,14 @@ using namespace GfxTest;
 namespace
 {
 
-class WindowState : public ::testing::Test
+class WindowState : public GfxEngineTest
 {
 protected:
-    static void SetUpTestSuite() { GfxEngine::Start(); }
-    static void TearDownTestSuite() { GfxEngine::Stop(); }
-
     void SetUp() override
     {
-        engine = GfxEngine::Get();
-        if (!engine)
-            GTEST_SKIP() << "window test skipped: no display or no OpenGL 4.2 context (run under Xvfb)";
-        engine->ResetWindow();
-        window = WindowManager::Instance()->GetWindow();
-    }
-    void TearDown() override
-    {
+        GfxEngineTest::SetUp();
         if (engine)
-            engine->ResetWindow();
+            window = WindowManager::Instance()->GetWindow();
     }
 
     glm::ivec2 SdlSize() const
@@ -53,7 +43,6 @@ protected:
         return {mode.w, mode.h};
     }
 
-    GfxEngine* engine = nullptr;
     Window* window = nullptr;
     Graphics* graphics = Graphics::Instance();
 };
