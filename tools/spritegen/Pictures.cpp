@@ -26,7 +26,8 @@ Rgba Shade(Rgba c, float factor)
 // A repeatable grain in -1..1 for pixel (x, y).
 float Grain(int x, int y, unsigned seed)
 {
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u + seed * 2246822519u;
+    unsigned h =
+        static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xffff) / 32767.5f - 1.0f;
@@ -86,8 +87,7 @@ Image Moon()
             Rgba& p = image.At(x, y);
             p.a = Byte(DiscCoverage(x, y, c, c, 28.0f) * 255.0f);
             for (const auto& crater : craters)
-                if (DiscCoverage(x, y, crater.x, crater.y, crater.r) > 0.5f)
-                    p = Rgba{206, 200, 172, p.a};
+                if (DiscCoverage(x, y, crater.x, crater.y, crater.r) > 0.5f) p = Rgba{206, 200, 172, p.a};
         }
     return image;
 }
@@ -102,9 +102,9 @@ Image Hills()
         for (int y = 0; y < image.height; ++y)
         {
             const float depth = y - ridge; // rows below the ridge line are hill
-            if (depth < 0.0f)
-                continue;
-            const Rgba base = Mix(Rgba{44, 72, 60, 255}, Rgba{20, 34, 30, 255}, std::min(depth / 30.0f, 1.0f));
+            if (depth < 0.0f) continue;
+            const Rgba base =
+                Mix(Rgba{44, 72, 60, 255}, Rgba{20, 34, 30, 255}, std::min(depth / 30.0f, 1.0f));
             image.At(x, y) = Shade(base, 1.0f + 0.06f * Grain(x, y, 3));
         }
     }
@@ -138,10 +138,8 @@ Image Crate()
             const bool brace = std::abs(x - y) < 2 || std::abs(x + y - 31) < 2;
             const bool seam = !frame && y % 7 == 0;
             Rgba c = Shade(wood, 1.0f + 0.1f * Grain(x / 2, y, 2));
-            if (frame || brace)
-                c = Shade(wood, 0.7f);
-            if (seam)
-                c = Shade(wood, 0.55f);
+            if (frame || brace) c = Shade(wood, 0.7f);
+            if (seam) c = Shade(wood, 0.55f);
             image.At(x, y) = c;
         }
     return image;
@@ -156,8 +154,7 @@ Image Gem()
         {
             const float dx = std::abs(x + 0.5f - 8.0f);
             const float dy = std::abs(y + 0.5f - 8.0f);
-            if (dx + dy > 7.5f)
-                continue;
+            if (dx + dy > 7.5f) continue;
             const float light = (x < 8 ? 1.0f : 0.8f) * (y < 8 ? 1.0f : 0.85f);
             image.At(x, y) = Rgba{Byte(255 * light), Byte(255 * light), Byte(255 * light), 255};
         }
@@ -165,15 +162,13 @@ Image Gem()
 }
 } // namespace
 
-Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill)
-{
-}
+Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
 
 std::vector<Picture> AllPictures()
 {
-    return {{"Default.png", DefaultPicture()},  {"Light2.png", LightPicture()},    {"Demo/sky.png", Sky()},
-            {"Demo/moon.png", Moon()},          {"Demo/hills.png", Hills()},       {"Demo/stone.png", Stone()},
-            {"Demo/crate.png", Crate()},        {"Demo/gem.png", Gem()}};
+    return {{"Default.png", DefaultPicture()}, {"Light2.png", LightPicture()}, {"Demo/sky.png", Sky()},
+            {"Demo/moon.png", Moon()},         {"Demo/hills.png", Hills()},    {"Demo/stone.png", Stone()},
+            {"Demo/crate.png", Crate()},       {"Demo/gem.png", Gem()}};
 }
 
 } // namespace SpriteGen

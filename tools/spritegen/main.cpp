@@ -18,7 +18,8 @@ int main(int argc, char** argv)
         const std::filesystem::path path = folder / picture.path;
         std::filesystem::create_directories(path.parent_path());
         const SpriteGen::Image& image = picture.image;
-        if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.pixels.data(),
+                            image.width * 4))
         {
             std::fprintf(stderr, "could not write %s\n", path.string().c_str());
             return 1;

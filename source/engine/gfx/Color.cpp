@@ -7,8 +7,7 @@ namespace
 void ReadChannel(const json& j, const char* key, float& channel)
 {
     const json& value = JsonRules::Member(j, key);
-    if (!value.is_null())
-        channel = JsonRules::ReadFloat(value);
+    if (!value.is_null()) channel = JsonRules::ReadFloat(value);
 }
 } // namespace
 

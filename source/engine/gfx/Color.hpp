@@ -35,8 +35,7 @@ struct Color
     bool operator!=(const Color& other) const { return !(*this == other); }
 };
 
-template <>
-struct JsonTraits<Color>
+template <> struct JsonTraits<Color>
 {
     static void Write(json& j, const Color& c) { c.ToJson(j); }
     static void Read(const json& j, Color& c) { c.FromJson(j); }

@@ -38,10 +38,18 @@ void ApplyBlendMode(unsigned mode)
 {
     switch (mode)
     {
-    case Renderable::Alpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO); break;
-    case Renderable::Additive: glBlendFunc(GL_ONE, GL_ONE); break;
-    case Renderable::Modulation: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
-    default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case Renderable::Alpha:
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+        break;
+    case Renderable::Additive:
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case Renderable::Modulation:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    default:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
     }
 }
 
@@ -63,8 +71,7 @@ void SetViewportAndScissor(int x, int y, int width, int height)
 
 bool IsSpaceHidden(int layer)
 {
-    if (!Scene::Exists())
-        return false;
+    if (!Scene::Exists()) return false;
     GameObject* space = Scene::Instance()->GetSpaceByLayer(layer);
     auto* render = space ? space->GetComponent<SpaceRenderComp>() : nullptr;
     return render && !render->IsVisible();
@@ -72,8 +79,7 @@ bool IsSpaceHidden(int layer)
 
 // A registration the pass may use: still filed (nothing took it out while the pass ran) and not on
 // its way out.
-template <class T>
-bool IsLive(const T* entry)
+template <class T> bool IsLive(const T* entry)
 {
     return entry->graphicsSlot.IsRegistered() && !entry->IsBeingDestroyed();
 }
@@ -103,8 +109,7 @@ Graphics::~Graphics()
     mBasicShader.reset();
     mRenderables.Clear();
     mCameras.Clear();
-    if (mContext)
-        SDL_GL_DeleteContext(mContext);
+    if (mContext) SDL_GL_DeleteContext(mContext);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,8 +123,7 @@ bool Graphics::Initialize()
         return false;
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    if (mbVerticalSync)
-        SetVerticalSync(false);
+    if (mbVerticalSync) SetVerticalSync(false);
     const glm::ivec2 size = GetDrawableSize();
     SetViewportAndScissor(0, 0, size.x, size.y);
     return true;
@@ -128,8 +132,7 @@ bool Graphics::Initialize()
 bool Graphics::InitOpenGL()
 {
     Window* window = TheWindow();
-    if (!window || !window->sdlWindow)
-        return false;
+    if (!window || !window->sdlWindow) return false;
     mWindow = window->sdlWindow;
     // SDL_image is started by the resource manager, which decodes every picture.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -182,15 +185,15 @@ bool Graphics::CreateDefaultResources()
     {
         mQuad = new Model();
         mQuad->SetBaseName(kQuadName);
-        const glm::vec2 corners[6][2] = {{{-0.5f, 0.5f}, {0, 1}}, {{-0.5f, -0.5f}, {0, 0}}, {{0.5f, -0.5f}, {1, 0}},
-                                         {{-0.5f, 0.5f}, {0, 1}}, {{0.5f, -0.5f}, {1, 0}},  {{0.5f, 0.5f}, {1, 1}}};
+        const glm::vec2 corners[6][2] = {{{-0.5f, 0.5f}, {0, 1}}, {{-0.5f, -0.5f}, {0, 0}},
+                                         {{0.5f, -0.5f}, {1, 0}}, {{-0.5f, 0.5f}, {0, 1}},
+                                         {{0.5f, -0.5f}, {1, 0}}, {{0.5f, 0.5f}, {1, 1}}};
         for (const auto& [position, uv] : corners)
             mQuad->vertices.push_back(Vertex{glm::vec3(position, 0.0f), uv, glm::vec4(1.0f)});
         mQuad->Upload();
     }
     mBasicShaderName = kBasicShader;
-    if (!mBasicShader)
-        mBasicShader = FindProgram(mBasicShaderName);
+    if (!mBasicShader) mBasicShader = FindProgram(mBasicShaderName);
     if (!mDebugLines)
     {
         mDebugLines = new LineRenderer(LineRenderer::kDebugCapacity);
@@ -203,8 +206,7 @@ bool Graphics::CreateDefaultResources()
 void Graphics::SetVerticalSync(bool on)
 {
     mbVerticalSync = on;
-    if (mContext)
-        SDL_GL_SetSwapInterval(on ? 1 : 0);
+    if (mContext) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
 void Graphics::OnSceneLoaded(Kiv_FinishedLoadingScene&)
@@ -217,8 +219,7 @@ void Graphics::OnSceneLoaded(Kiv_FinishedLoadingScene&)
 
 void Graphics::Update()
 {
-    if (IsWindowHiddenOrMinimised())
-        return;
+    if (IsWindowHiddenOrMinimised()) return;
     UpdateRenderables();
     Render(mbClearWindowFirst);
 }
@@ -229,20 +230,16 @@ void Graphics::UpdateRenderables()
     DeletionScope scope;
     for (int layer : mRenderables.LayersHighestFirst())
         for (Renderable* renderable : mRenderables.Copy(layer))
-            if (IsLive(renderable) && renderable->mbIsEnabled.value)
-                renderable->Update();
+            if (IsLive(renderable) && renderable->mbIsEnabled.value) renderable->Update();
 }
 
 void Graphics::Render(bool clearWindowFirst)
 {
-    if (!mContext || !GlReady() || IsWindowHiddenOrMinimised())
-        return;
+    if (!mContext || !GlReady() || IsWindowHiddenOrMinimised()) return;
     const glm::ivec2 drawable = GetDrawableSize();
-    if (drawable.x <= 0 || drawable.y <= 0)
-        return;
+    if (drawable.x <= 0 || drawable.y <= 0) return;
     DeletionScope scope;
-    if (!mBasicShader)
-        mBasicShader = FindProgram(mBasicShaderName);
+    if (!mBasicShader) mBasicShader = FindProgram(mBasicShaderName);
     if (clearWindowFirst)
     {
         SetViewportAndScissor(0, 0, drawable.x, drawable.y);
@@ -252,11 +249,9 @@ void Graphics::Render(bool clearWindowFirst)
     glEnable(GL_SCISSOR_TEST);
     for (int layer : mCameras.LayersHighestFirst())
     {
-        if (IsSpaceHidden(layer))
-            continue;
+        if (IsSpaceHidden(layer)) continue;
         for (Camera* camera : mCameras.Copy(layer))
-            if (IsLive(camera) && camera->IsActive())
-                DrawCamera(camera, layer, drawable);
+            if (IsLive(camera) && camera->IsActive()) DrawCamera(camera, layer, drawable);
     }
     DrawDebugLines(drawable);
     glDisable(GL_SCISSOR_TEST);
@@ -292,13 +287,11 @@ void Graphics::DrawCamera(Camera* camera, int layer, const glm::ivec2& drawable)
         KIV_GL_CHECK();
     }
     camera->Update();
-    if (!rect.Empty())
-        DrawRenderables(layer, camera->GetViewProjection());
+    if (!rect.Empty()) DrawRenderables(layer, camera->GetViewProjection());
     if (lighting)
     {
         FrameBuffer::BindDefault();
-        if (!rect.Empty())
-            CompositeLighting(*camera, rect, drawable);
+        if (!rect.Empty()) CompositeLighting(*camera, rect, drawable);
     }
 }
 
@@ -307,13 +300,11 @@ void Graphics::DrawRenderables(int layer, const glm::mat4& viewProjection)
     glEnable(GL_DEPTH_TEST);
     for (Renderable* renderable : mRenderables.Copy(layer))
     {
-        if (!IsLive(renderable) || !renderable->mbIsVisible.value || !renderable->mbIsEnabled.value)
-            continue;
+        if (!IsLive(renderable) || !renderable->mbIsVisible.value || !renderable->mbIsEnabled.value) continue;
         ApplyBlendMode(renderable->m_my_blending.value);
         // Looked up before the draw, so a program the draw would only find by name also gets this
         // camera's view instead of the previous one's.
-        if (!renderable->mShader)
-            renderable->mShader = FindProgram(renderable->mShaderName);
+        if (!renderable->mShader) renderable->mShader = FindProgram(renderable->mShaderName);
         if (ShaderProgram* program = LinkedProgram(renderable->mShader))
         {
             program->Use();
@@ -331,8 +322,7 @@ void Graphics::CompositeLighting(const Camera& camera, const PixelRect& rect, co
     ShaderProgram* program = LinkedProgram(mBasicShader);
     const FrameBuffer* lighting = camera.GetFrameBuffer();
     Texture* image = lighting ? lighting->GetColorTexture()->GetData() : nullptr;
-    if (!program || !mQuad || !image)
-        return;
+    if (!program || !mQuad || !image) return;
     // The whole lighting image over the whole window, pixel for pixel; the camera's rectangle as
     // scissor keeps the multiplication inside the part of the window the camera lit.
     const float w = static_cast<float>(drawable.x);
@@ -367,32 +357,27 @@ void Graphics::CompositeLighting(const Camera& camera, const PixelRect& rect, co
 
 std::optional<int> Graphics::LayerOf(GameObject* owner)
 {
-    if (!owner)
-        return std::nullopt;
+    if (!owner) return std::nullopt;
     return owner->GetRoot()->GetSpaceId();
 }
 
 void Graphics::RegisterRenderable(Renderable* renderable)
 {
-    if (!renderable)
-        return;
+    if (!renderable) return;
     renderable->mShader = mBasicShader;
     renderable->mShaderName = mBasicShaderName;
     renderable->mModel = mQuad;
-    if (mbRenderablesDebug)
-        renderable->mbDebugOutline = true;
+    if (mbRenderablesDebug) renderable->mbDebugOutline = true;
     if (const std::optional<int> layer = LayerOf(renderable->GetOwner()))
         mRenderables.Add(renderable, *layer);
 }
 
 void Graphics::UnregisterRenderable(Renderable* renderable)
 {
-    if (!renderable)
-        return;
+    if (!renderable) return;
     if (!mRenderables.Remove(renderable))
     {
-        if (!renderable->GetOwner())
-            std::fputs("Cannot remove renderable as can't find space", stdout);
+        if (!renderable->GetOwner()) std::fputs("Cannot remove renderable as can't find space", stdout);
         return;
     }
     renderable->mShader.reset();
@@ -402,17 +387,17 @@ void Graphics::UnregisterRenderable(Renderable* renderable)
 
 void Graphics::RegisterCamera(Camera* camera)
 {
-    if (!camera)
-        return;
-    if (mbCamerasDebug)
-        camera->mbDebugRect = true;
-    if (const std::optional<int> layer = LayerOf(camera->GetOwner()))
-        mCameras.Add(camera, *layer);
+    if (!camera) return;
+    if (mbCamerasDebug) camera->mbDebugRect = true;
+    if (const std::optional<int> layer = LayerOf(camera->GetOwner())) mCameras.Add(camera, *layer);
 }
 
 void Graphics::UnregisterCamera(Camera* camera)
 {
-    if (camera && !mCameras.Remove(camera) && !camera->GetOwner())
+    if (!camera) return;
+    // The current camera outlives its frame, but not its registration.
+    if (camera == mCurrentCamera) mCurrentCamera = nullptr;
+    if (!mCameras.Remove(camera) && !camera->GetOwner())
         std::fputs("Cannot remove renderable as can't find space", stdout);
 }
 
@@ -439,8 +424,7 @@ void Graphics::SetCamerasDebugDraw(bool on)
 
 void Graphics::DrawDebugRect(float x, float y, float width, float height, const Color& color)
 {
-    if (!mDebugLines)
-        return;
+    if (!mDebugLines) return;
     const float hw = width / 2.0f;
     const float hh = height / 2.0f;
     mDebugLines->AddLine({x - hw, y + hh, 0.0f}, {x + hw, y + hh, 0.0f}, color);
@@ -449,10 +433,10 @@ void Graphics::DrawDebugRect(float x, float y, float width, float height, const 
     mDebugLines->AddLine({x - hw, y - hh, 0.0f}, {x - hw, y + hh, 0.0f}, color);
 }
 
-void Graphics::DrawDebugRotatedRect(float x, float y, float width, float height, float angle, const Color& color)
+void Graphics::DrawDebugRotatedRect(float x, float y, float width, float height, float angle,
+                                    const Color& color)
 {
-    if (!mDebugLines)
-        return;
+    if (!mDebugLines) return;
     const glm::vec3 centre(x, y, 0.0f);
     const glm::vec3 axisX(std::cos(angle), std::sin(angle), 0.0f);
     const glm::vec3 axisY(-std::sin(angle), std::cos(angle), 0.0f);
@@ -468,10 +452,10 @@ void Graphics::DrawDebugRotatedRect(float x, float y, float width, float height,
     mDebugLines->AddLine(p4, p2, color);
 }
 
-void Graphics::DrawDebugArc(float x, float y, float radius, const Color& color, float startAngle, float endAngle)
+void Graphics::DrawDebugArc(float x, float y, float radius, const Color& color, float startAngle,
+                            float endAngle)
 {
-    if (!mDebugLines)
-        return;
+    if (!mDebugLines) return;
     const float end = startAngle > endAngle ? endAngle + 2.0f * std::numbers::pi_v<float> : endAngle;
     const float step = (end - startAngle) / static_cast<float>(kArcSegments);
     float theta = startAngle;
@@ -486,9 +470,10 @@ void Graphics::DrawDebugArc(float x, float y, float radius, const Color& color, 
 
 void Graphics::OutlineRenderable(Renderable& renderable)
 {
-    if (!renderable.mTransform)
-        return;
-    const Transform3D world = renderable.mTransform->GetWorldTransform();
+    const TransformComp* transform =
+        renderable.GetOwner() ? renderable.GetOwner()->GetComponent<TransformComp>() : nullptr;
+    if (!transform) return;
+    const Transform3D world = transform->GetWorldTransform();
     DrawDebugRotatedRect(world.position.x, world.position.y, world.scale.x, world.scale.y, world.rotation,
                          kOutlineColor);
 }
@@ -511,22 +496,23 @@ Camera* Graphics::FindMainCamera() const
 
 void Graphics::DrawDebugLines(const glm::ivec2& drawable)
 {
-    if (!mDebugLines)
-        return;
+    if (!mDebugLines) return;
     if (mbDebugDraw)
     {
-        mRenderables.ForEach([this](Renderable* r) {
-            if (r->mbDebugOutline && IsLive(r) && r->mbIsVisible.value && r->mbIsEnabled.value)
-                OutlineRenderable(*r);
-        });
-        mCameras.ForEach([this](Camera* c) {
-            if (c->mbDebugRect && IsLive(c))
-                OutlineCamera(*c);
-        });
+        mRenderables.ForEach(
+            [this](Renderable* r)
+            {
+                if (r->mbDebugOutline && IsLive(r) && r->mbIsVisible.value && r->mbIsEnabled.value)
+                    OutlineRenderable(*r);
+            });
+        mCameras.ForEach(
+            [this](Camera* c)
+            {
+                if (c->mbDebugRect && IsLive(c)) OutlineCamera(*c);
+            });
     }
     Camera* view = FindMainCamera();
-    if (!view)
-        view = mCurrentCamera && IsLive(mCurrentCamera) ? mCurrentCamera : nullptr;
+    if (!view) view = mCurrentCamera && IsLive(mCurrentCamera) ? mCurrentCamera : nullptr;
     ShaderProgram* program = LinkedProgram(mDebugLines->mShader);
     if (mbDebugDraw && view && program && mDebugLines->LineCount() > 0 && view->mViewRect.value.x != 0.0f &&
         view->mViewRect.value.y != 0.0f)
@@ -547,8 +533,7 @@ void Graphics::DrawDebugLines(const glm::ivec2& drawable)
 void Graphics::SetFullscreen(bool on)
 {
     Window* window = TheWindow();
-    if (!window || !window->sdlWindow)
-        return;
+    if (!window || !window->sdlWindow) return;
     if (!window->fullscreen && on)
     {
         mWindowedWidth = window->width;
@@ -565,15 +550,12 @@ void Graphics::SetFullscreen(bool on)
 void Graphics::SetWindowSize(float width, float height)
 {
     Window* window = TheWindow();
-    if (!window || !window->sdlWindow)
-        return;
+    if (!window || !window->sdlWindow) return;
     // A side of 0 keeps the window's; so does a negative one, which no window can have.
     const int w = static_cast<int>(std::trunc(width));
     const int h = static_cast<int>(std::trunc(height));
-    if (w > 0)
-        window->width = w;
-    if (h > 0)
-        window->height = h;
+    if (w > 0) window->width = w;
+    if (h > 0) window->height = h;
     SDL_SetWindowSize(window->sdlWindow, window->width, window->height);
     SDL_SetWindowPosition(window->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
@@ -581,8 +563,7 @@ void Graphics::SetWindowSize(float width, float height)
 glm::ivec2 Graphics::GetDrawableSize() const
 {
     glm::ivec2 size(0, 0);
-    if (mWindow)
-        SDL_GL_GetDrawableSize(mWindow, &size.x, &size.y);
+    if (mWindow) SDL_GL_GetDrawableSize(mWindow, &size.x, &size.y);
     return size;
 }
 
@@ -593,8 +574,7 @@ bool Graphics::IsWindowHiddenOrMinimised() const
 
 void Graphics::SwapBuffers()
 {
-    if (mWindow && mContext && !IsWindowHiddenOrMinimised())
-        SDL_GL_SwapWindow(mWindow);
+    if (mWindow && mContext && !IsWindowHiddenOrMinimised()) SDL_GL_SwapWindow(mWindow);
 }
 
 } // namespace Kiv

@@ -19,14 +19,12 @@ public:
     int Layer() const { return mLayer.value_or(0); }
 
 private:
-    template <class T>
-    friend class LayerRegistry;
+    template <class T> friend class LayerRegistry;
     std::optional<int> mLayer;
 };
 
 // T must have a public `LayerSlot graphicsSlot`.
-template <class T>
-class LayerRegistry
+template <class T> class LayerRegistry
 {
 public:
     using List = std::vector<T*>;
@@ -43,12 +41,10 @@ public:
     // Takes the entry out of the list it was filed under; false when it was not registered.
     bool Remove(T* entry)
     {
-        if (!entry->graphicsSlot.mLayer)
-            return false;
+        if (!entry->graphicsSlot.mLayer) return false;
         List& list = mLists[*entry->graphicsSlot.mLayer];
         auto it = std::find(list.begin(), list.end(), entry);
-        if (it != list.end())
-            list.erase(it);
+        if (it != list.end()) list.erase(it);
         entry->graphicsSlot.mLayer.reset();
         return true;
     }
@@ -56,8 +52,7 @@ public:
     // Moves every entry whose layer has changed (the function gives the layer it belongs to now, or
     // nothing to leave it where it is) to the end of that layer's list, keeping the order of the
     // entries that move together.
-    template <class F>
-    void Refile(F&& currentLayer)
+    template <class F> void Refile(F&& currentLayer)
     {
         std::vector<std::pair<T*, int>> moving;
         for (auto& [layer, list] : mLists)
@@ -65,8 +60,7 @@ public:
             for (T* entry : list)
             {
                 const std::optional<int> now = currentLayer(entry);
-                if (now && *now != layer)
-                    moving.emplace_back(entry, *now);
+                if (now && *now != layer) moving.emplace_back(entry, *now);
             }
         }
         for (const auto& [entry, layer] : moving)
@@ -85,8 +79,7 @@ public:
             layers.push_back(it->first);
         return layers;
     }
-    template <class F>
-    void ForEach(F&& visit) const
+    template <class F> void ForEach(F&& visit) const
     {
         for (const auto& [layer, list] : mLists)
             for (T* entry : list)

@@ -55,8 +55,7 @@ TEST(DemoScene, IsStoredTheWayTheEngineSavesIt)
 TEST(DemoScene, DrawsLitTintedPicturesInItsSpacesThroughItsCameras)
 {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "demo drawing skipped: no display (run under Xvfb)";
+    if (!display || !*display) GTEST_SKIP() << "demo drawing skipped: no display (run under Xvfb)";
     UseSingleThreadedRasteriser();
     KivTest::EngineHarness engine(DemoContent(true));
     ASSERT_TRUE(engine.Started());
@@ -65,7 +64,8 @@ TEST(DemoScene, DrawsLitTintedPicturesInItsSpacesThroughItsCameras)
     graphics->SetWindowSize(320, 180);
     ASSERT_TRUE(Scene::Instance()->Load("demo"));
     for (const char* picture : {"crate.png", "gem.png", "hills.png", "moon.png", "sky.png", "stone.png"})
-        EXPECT_NE(ResourceManager::Instance()->GetTexture(std::string("Resources/Sprites/Demo/") + picture), nullptr)
+        EXPECT_NE(ResourceManager::Instance()->GetTexture(std::string("Resources/Sprites/Demo/") + picture),
+                  nullptr)
             << picture;
     graphics->Update();
     glFinish();
@@ -79,7 +79,8 @@ TEST(DemoScene, DrawsLitTintedPicturesInItsSpacesThroughItsCameras)
     EXPECT_NE(engine.Find("torch")->GetComponent<Light>(), nullptr);
 
     // World (x, y) is pixel (160 + x / 5, 90 + y / 5) in a 320 x 180 window.
-    auto at = [](float x, float y) {
+    auto at = [](float x, float y)
+    {
         Rgba pixel;
         glReadPixels(160 + int(x / 5), 90 + int(y / 5), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
         return pixel;

@@ -5,11 +5,11 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <stb/stb_image_write.h>
 #include <stdexcept>
+#include <thread>
 
 namespace GfxTest
 {
@@ -21,7 +21,8 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c)
 
 bool Near(const Rgba& a, const Rgba& b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 namespace Build
@@ -37,24 +38,16 @@ json Color(const std::vector<float>& c)
 json Sprite(const SpriteSpec& spec)
 {
     json j{{"__type", spec.type}};
-    if (spec.file)
-        j["filename"] = *spec.file;
-    if (!spec.color.empty())
-        j["m_modul_col"] = Color(spec.color);
-    if (spec.blend)
-        j["m_my_blending"] = *spec.blend;
-    if (spec.flipX)
-        j["mbSpriteFlipX"] = *spec.flipX;
-    if (spec.flipY)
-        j["mbSpriteFlipY"] = *spec.flipY;
-    if (spec.visible)
-        j["mbIsVisible"] = *spec.visible;
-    if (spec.enabled)
-        j["mbIsEnabled"] = *spec.enabled;
+    if (spec.file) j["filename"] = *spec.file;
+    if (!spec.color.empty()) j["m_modul_col"] = Color(spec.color);
+    if (spec.blend) j["m_my_blending"] = *spec.blend;
+    if (spec.flipX) j["mbSpriteFlipX"] = *spec.flipX;
+    if (spec.flipY) j["mbSpriteFlipY"] = *spec.flipY;
+    if (spec.visible) j["mbIsVisible"] = *spec.visible;
+    if (spec.enabled) j["mbIsEnabled"] = *spec.enabled;
     if (spec.rows || spec.cols)
         j["mRowsCols"] = {{"x", spec.rows.value_or(1.0f)}, {"y", spec.cols.value_or(1.0f)}};
-    if (spec.border)
-        j["mBorderMode"] = *spec.border;
+    if (spec.border) j["mBorderMode"] = *spec.border;
     return j;
 }
 
@@ -132,8 +125,7 @@ GfxEngine::GfxEngine()
 GfxEngine* GfxEngine::Start()
 {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return nullptr;
+    if (!display || !*display) return nullptr;
     if (!sInstance)
     {
         sInstance.reset(new GfxEngine());
@@ -189,16 +181,14 @@ void GfxEngine::Render()
 void GfxEngineTest::SetUp()
 {
     engine = GfxEngine::Get();
-    if (!engine)
-        GTEST_SKIP() << "skipped: no display or no OpenGL 4.2 context (run under Xvfb)";
+    if (!engine) GTEST_SKIP() << "skipped: no display or no OpenGL 4.2 context (run under Xvfb)";
     engine->ResetWindow();
     Kiv::Graphics::Instance()->SetDebugDraw(false);
 }
 
 void GfxEngineTest::TearDown()
 {
-    if (engine)
-        engine->ResetWindow();
+    if (engine) engine->ResetWindow();
 }
 
 Rgba GfxEngine::Pixel(int x, int y) const

@@ -51,7 +51,7 @@ struct SpriteSpec
 struct CameraSpec
 {
     float viewW = 160.0f, viewH = 120.0f;
-    float x = 0.0f, y = 0.0f, w = 1.0f, h = 1.0f;    // viewport
+    float x = 0.0f, y = 0.0f, w = 1.0f, h = 1.0f;     // viewport
     std::vector<float> clear{0.0f, 0.0f, 0.0f, 1.0f}; // viewport colour
     bool clearBG = false;
     bool lighting = false;

@@ -89,8 +89,8 @@ TEST(ColorJson, BadValuesFailWithTheLibrarysTextAndKeepWhatWasRead)
 
     // As a component property the whole colour is kept when the read fails.
     Renderable renderable;
-    EXPECT_NE(ErrorOf([&] { renderable.FromJson(json::parse(R"({"m_modul_col": {"red": 0, "blue": {}}})")); }),
-              "");
+    EXPECT_NE(
+        ErrorOf([&] { renderable.FromJson(json::parse(R"({"m_modul_col": {"red": 0, "blue": {}}})")); }), "");
     EXPECT_EQ(renderable.m_modul_col.value, Color(1, 1, 1, 1));
 }
 
@@ -125,11 +125,13 @@ TEST(ViewportJson, EveryKeyIsRequiredAndTheNameIsNotCompared)
 
     json missing = j;
     missing.erase("colourA");
-    EXPECT_NE(ErrorOf([&] { JsonTraits<Viewport>::Read(missing, read); }).find("type must be number, but is null"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf([&] { JsonTraits<Viewport>::Read(missing, read); }).find("type must be number, but is null"),
+        std::string::npos);
     json badName = j;
     badName["name"] = 3;
-    EXPECT_NE(ErrorOf([&] { JsonTraits<Viewport>::Read(badName, read); }).find("type must be string, but is number"),
+    EXPECT_NE(ErrorOf([&] { JsonTraits<Viewport>::Read(badName, read); })
+                  .find("type must be string, but is number"),
               std::string::npos);
     json booleans = j;
     booleans["colourR"] = true;
@@ -142,7 +144,8 @@ TEST(RenderableJson, DefaultsKeysAndTypes)
     Renderable renderable;
     const json written = renderable.GetJson();
     EXPECT_EQ(written["filename"], "Resources/Sprites/Default.png");
-    EXPECT_EQ(written["m_modul_col"], json::parse(R"({"red": 1.0, "green": 1.0, "blue": 1.0, "alpha": 1.0})"));
+    EXPECT_EQ(written["m_modul_col"],
+              json::parse(R"({"red": 1.0, "green": 1.0, "blue": 1.0, "alpha": 1.0})"));
     EXPECT_EQ(written["m_my_blending"], 0u);
     EXPECT_EQ(written["mBorderMode"], 0u);
     EXPECT_EQ(written["mRowsCols"], json::parse(R"({"x": 1.0, "y": 1.0})"));
@@ -223,8 +226,7 @@ protected:
         EXPECT_EQ(std::count(it->second.begin(), it->second.end(), entry), 1) << name;
     }
 
-    template <class T>
-    static std::size_t Count(const LayerRegistry<T>& registry)
+    template <class T> static std::size_t Count(const LayerRegistry<T>& registry)
     {
         std::size_t n = 0;
         registry.ForEach([&n](T*) { ++n; });
@@ -252,7 +254,9 @@ TEST_F(Registration, RemovingAndMovingSpacesKeepsEveryRegistrationWithItsSpace)
         std::vector<int> layers;
         std::function<void()> change;
     } cases[] = {
-        {"remove layer 0 of sparse layers", {0, 2, 5}, [&] { scene->RemoveSpace(scene->GetSpaceByLayer(0)); }},
+        {"remove layer 0 of sparse layers",
+         {0, 2, 5},
+         [&] { scene->RemoveSpace(scene->GetSpaceByLayer(0)); }},
         {"remove a middle layer", {0, 2, 5}, [&] { scene->RemoveSpace(scene->GetSpaceByLayer(2)); }},
         {"remove the first of 1, 2, 3", {1, 2, 3}, [&] { scene->RemoveSpace(scene->GetSpaceByLayer(1)); }},
         {"move the last space first", {0, 2, 5}, [&] { scene->MoveSpace(scene->GetSpaceByLayer(5), 1); }},
@@ -306,7 +310,8 @@ TEST_F(Registration, RenderablesUpdateHeadlessWhileEnabledWhetherVisibleOrNot)
     LoadSpaces({0});
     GameObject* space = Scene::Instance()->GetSpaceByLayer(0);
     space->GetComponent<SpaceRenderComp>()->SetVisible(false);
-    auto add = [&](bool visible, bool enabled) {
+    auto add = [&](bool visible, bool enabled)
+    {
         GameObject* object = new GameObject("counted");
         space->AddChild(object);
         auto* counted = object->AddComponent(new CountingRenderable());
@@ -333,8 +338,7 @@ TEST_F(Registration, ARenderableDestroyedByAnotherOnesUpdateIsNotUpdated)
         void Update() override
         {
             ++updates;
-            if (victim)
-                GameObject::DestroyNow(std::exchange(victim, nullptr));
+            if (victim) GameObject::DestroyNow(std::exchange(victim, nullptr));
         }
         GameObject* victim = nullptr;
     };
@@ -400,16 +404,18 @@ TEST(Cameras, InitialisingPlacesTheCameraAndTakesItsStartingPosition)
     KivTest::EngineHarness engine;
     json withStart = Build::Camera({});
     withStart["m_starting_pos"] = {{"pos", {{"x", 10}, {"y", 0}, {"z", 0}}}};
-    ASSERT_TRUE(engine.LoadScene("cams", Build::Scene({Space(
-        "Main", 0,
-        {Object("flat", 30, 40, 0, 2, 2, {Build::Camera({})}, 0.5f), Object("raised", 0, 0, 5, 1, 1, {Build::Camera({})}),
-         Object("started", 0, 0, 0, 1, 1, {withStart})})})));
+    ASSERT_TRUE(engine.LoadScene(
+        "cams", Build::Scene({Space("Main", 0,
+                                    {Object("flat", 30, 40, 0, 2, 2, {Build::Camera({})}, 0.5f),
+                                     Object("raised", 0, 0, 5, 1, 1, {Build::Camera({})}),
+                                     Object("started", 0, 0, 0, 1, 1, {withStart})})})));
     Camera* flat = engine.Find("flat")->GetComponent<Camera>();
     EXPECT_EQ(engine.Find("flat")->GetTransform()->Local().position.z, 1.0f);
     EXPECT_EQ(engine.Find("raised")->GetTransform()->Local().position.z, 5.0f);
     EXPECT_EQ(flat->m_starting_pos.value.position, glm::vec3(30, 40, 1));
     EXPECT_EQ(flat->mAngle, 0.5f);
-    EXPECT_EQ(engine.Find("started")->GetComponent<Camera>()->m_starting_pos.value.position, glm::vec3(10, 0, 0));
+    EXPECT_EQ(engine.Find("started")->GetComponent<Camera>()->m_starting_pos.value.position,
+              glm::vec3(10, 0, 0));
 
     // The view follows position and rotation, never the object's scale.
     const glm::mat4 view = flat->GetViewMatrix();
@@ -459,10 +465,13 @@ TEST(Cameras, TheMouseIsSeenThroughACameraComponent)
         void GetWindowSize(int& w, int& h) override { w = 1600, h = 900; }
     };
     KivTest::EngineHarness engine;
-    ASSERT_TRUE(engine.LoadScene("mouse", Build::Scene({Space("Main", 0,
-                                                              {Object("cam", 100, 50, 0, 1, 1, {Build::Camera({.viewW = 1600, .viewH = 900})})})})));
+    ASSERT_TRUE(engine.LoadScene(
+        "mouse",
+        Build::Scene({Space(
+            "Main", 0, {Object("cam", 100, 50, 0, 1, 1, {Build::Camera({.viewW = 1600, .viewH = 900})})})})));
     InputManager::Instance()->SetBackend(std::make_unique<Backend>());
-    const glm::vec4 world = InputManager::Instance()->GetMouseWorldPosition(*engine.Find("cam")->GetComponent<Camera>());
+    const glm::vec4 world =
+        InputManager::Instance()->GetMouseWorldPosition(*engine.Find("cam")->GetComponent<Camera>());
     EXPECT_FLOAT_EQ(world.x, -800.0f + 100.0f);
     EXPECT_FLOAT_EQ(world.y, 450.0f + 50.0f);
     EXPECT_FLOAT_EQ(world.w, 1.0f);

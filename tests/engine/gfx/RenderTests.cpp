@@ -37,7 +37,6 @@ const std::string kDefaultPicture = Renderable::kDefaultTexture;
 class Render : public GfxEngineTest
 {
 protected:
-
     // One space at layer 0 seen by a full-window camera that clears to the colour.
     static json OneSpace(json objects, std::vector<float> clear = {0, 0, 0, 1})
     {
@@ -67,15 +66,15 @@ protected:
     Rgba At(int x, int y) const { return engine->Pixel(x, y); }
 
     // A picture in the working folder (rows from the top), returned as its path.
-    std::string Picture(const std::string& name, int w, int h, const std::vector<Rgba>& pixels, int channels = 4)
+    std::string Picture(const std::string& name, int w, int h, const std::vector<Rgba>& pixels,
+                        int channels = 4)
     {
         const std::string path = "Resources/Sprites/Test/" + name;
         WritePicture(engine->Path(path), w, h, pixels, channels);
         return path;
     }
 
-    template <class T>
-    T* ComponentOf(const std::string& object)
+    template <class T> T* ComponentOf(const std::string& object)
     {
         GameObject* found = engine->Harness().Find(object);
         return found ? found->GetComponent<T>() : nullptr;
@@ -136,7 +135,8 @@ TEST_F(Render, ViewportsPlaceTheirCameraAndClearOnlyTheirRectangle)
         "Main", 0,
         {Object("box", 0, 0, 0, 20, 20, {Sprite({.color = {0, 1, 0, 1}})}),
          Build::CameraObject("right", {.x = 0.5f, .w = 0.5f, .clear = {1, 0, 0, 1}, .clearBG = true}),
-         Build::CameraObject("top_left", {.y = 0.5f, .w = 0.5f, .h = 0.5f, .clear = {0, 0, 1, 1}, .clearBG = true})})}));
+         Build::CameraObject("top_left",
+                             {.y = 0.5f, .w = 0.5f, .h = 0.5f, .clear = {0, 0, 1, 1}, .clearBG = true})})}));
     // The right camera squeezes 160 x 120 world units into 80 x 120 pixels: the box is 10 wide.
     EXPECT_EQ(At(120, kCy), kGreen);
     EXPECT_EQ(At(126, kCy), kRed);
@@ -156,15 +156,16 @@ TEST_F(Render, BlendModesOverAKnownBackground)
         unsigned mode;
         Rgba expected;
     } cases[] = {
-        {Renderable::Alpha, {166, 115, 89, 255}},      // src * a + dst * (1 - a)
-        {Renderable::Additive, {255, 230, 178, 255}},  // src + dst
-        {Renderable::Modulation, {102, 51, 25, 255}},  // src * dst
-        {7, {166, 115, 89, 255}},                      // unknown: plain alpha blending
+        {Renderable::Alpha, {166, 115, 89, 255}},     // src * a + dst * (1 - a)
+        {Renderable::Additive, {255, 230, 178, 255}}, // src + dst
+        {Renderable::Modulation, {102, 51, 25, 255}}, // src * dst
+        {7, {166, 115, 89, 255}},                     // unknown: plain alpha blending
     };
     for (const auto& c : cases)
     {
         Draw(OneSpace({Object("back", 0, 0, 0, 160, 120, {Sprite({.color = {0.5f, 0.5f, 0.5f, 1}})}),
-                       Object("front", 0, 0, 0.5f, 40, 40, {Sprite({.color = {0.8f, 0.4f, 0.2f, 0.5f}, .blend = c.mode})})}));
+                       Object("front", 0, 0, 0.5f, 40, 40,
+                              {Sprite({.color = {0.8f, 0.4f, 0.2f, 0.5f}, .blend = c.mode})})}));
         EXPECT_TRUE(Near(At(kCx, kCy), c.expected)) << "mode " << c.mode << ": " << At(kCx, kCy);
         EXPECT_TRUE(Near(At(kCx + 30, kCy), {128, 128, 128, 255})) << "mode " << c.mode;
     }
@@ -211,11 +212,14 @@ TEST_F(Render, FlipsMirrorThePictureAboutTheQuadsCentre)
         bool x, y;
         float cx, cy;
         Rgba topLeft;
-    } cases[] = {{false, false, -40, 30, kRed}, {true, false, 40, 30, kGreen}, {false, true, -40, -30, kBlue},
+    } cases[] = {{false, false, -40, 30, kRed},
+                 {true, false, 40, 30, kGreen},
+                 {false, true, -40, -30, kBlue},
                  {true, true, 40, -30, kWhite}};
     json objects = json::array();
     for (const auto& c : cases)
-        objects.push_back(Object("q", c.cx, c.cy, 0, 40, 40, {Sprite({.file = corners, .flipX = c.x, .flipY = c.y})}));
+        objects.push_back(
+            Object("q", c.cx, c.cy, 0, 40, 40, {Sprite({.file = corners, .flipX = c.x, .flipY = c.y})}));
     Draw(OneSpace(objects));
     for (const auto& c : cases)
         EXPECT_EQ(At(kCx + int(c.cx) - 10, kCy + int(c.cy) + 10), c.topLeft) << "flip " << c.x << c.y;
@@ -231,12 +235,13 @@ TEST_F(Render, TilingRepeatsThePictureWithEachWrapMode)
         Rgba quarters[4];
     } cases[] = {{Renderable::Repeat, {kRed, kGreen, kRed, kGreen}},
                  {Renderable::MirroredRepeat, {kRed, kGreen, kGreen, kRed}},
-                 {2, {kRed, kGreen, kGreen, kGreen}},              // clamp to edge
-                 {3, {kRed, kGreen, kBlack, kBlack}}};             // clamp to a transparent border
+                 {2, {kRed, kGreen, kGreen, kGreen}},  // clamp to edge
+                 {3, {kRed, kGreen, kBlack, kBlack}}}; // clamp to a transparent border
     json objects = json::array();
     for (std::size_t i = 0; i < 4; ++i)
-        objects.push_back(Object("strip", 0, 30.0f - 20.0f * i, 0, 80, 10,
-                                 {Sprite({.file = redGreen, .rows = 2, .cols = 1, .border = cases[i].border})}));
+        objects.push_back(
+            Object("strip", 0, 30.0f - 20.0f * i, 0, 80, 10,
+                   {Sprite({.file = redGreen, .rows = 2, .cols = 1, .border = cases[i].border})}));
     Draw(OneSpace(objects));
     for (std::size_t i = 0; i < 4; ++i)
         for (int q = 0; q < 4; ++q)
@@ -264,18 +269,24 @@ TEST_F(Render, TheCameraViewsFromItsObjectsPositionAndRotation)
 
 TEST_F(Render, LightsAreMultipliedOverTheSceneThroughTheLightingCamera)
 {
-    json scene = Space("Scene", 1, {Build::CameraObject("scene_cam", {.clear = {1, 1, 1, 1}, .clearBG = true})});
+    json scene =
+        Space("Scene", 1, {Build::CameraObject("scene_cam", {.clear = {1, 1, 1, 1}, .clearBG = true})});
     json lights = Space(
         "Lights", 0,
-        {Object("left", -40, 0, 0, 80, 120, {Sprite({.type = "Kiv::Light", .file = kDefaultPicture, .color = {0.5f, 0.5f, 0.5f, 1}})}),
+        {Object("left", -40, 0, 0, 80, 120,
+                {Sprite({.type = "Kiv::Light", .file = kDefaultPicture, .color = {0.5f, 0.5f, 0.5f, 1}})}),
          // Overlaps the left light at the middle; drawn additively despite its blend mode.
          Object("middle", 0, 0, 0, 20, 120,
-                {Sprite({.type = "Kiv::Light", .file = kDefaultPicture, .color = {0.5f, 0.5f, 0.5f, 1}, .blend = 2})}),
+                {Sprite({.type = "Kiv::Light",
+                         .file = kDefaultPicture,
+                         .color = {0.5f, 0.5f, 0.5f, 1},
+                         .blend = 2})}),
          // Alpha 0 adds nothing.
-         Object("dark", 40, 0, 0, 20, 20, {Sprite({.type = "Kiv::Light", .file = kDefaultPicture, .color = {1, 1, 1, 0}})}),
+         Object("dark", 40, 0, 0, 20, 20,
+                {Sprite({.type = "Kiv::Light", .file = kDefaultPicture, .color = {1, 1, 1, 0}})}),
          Build::CameraObject("light_cam", {.clear = {0.25f, 0.25f, 0.25f, 1}, .lighting = true})});
     Draw(Build::Scene({scene, lights}));
-    EXPECT_TRUE(Near(At(20, kCy), {191, 191, 191, 255})) << At(20, kCy);   // ambient + one light
+    EXPECT_TRUE(Near(At(20, kCy), {191, 191, 191, 255})) << At(20, kCy);           // ambient + one light
     EXPECT_TRUE(Near(At(kCx - 5, kCy), {255, 255, 255, 255})) << At(kCx - 5, kCy); // + both
     EXPECT_TRUE(Near(At(kCx + 5, kCy), {191, 191, 191, 255})) << At(kCx + 5, kCy);
     EXPECT_TRUE(Near(At(kCx + 40, kCy), {64, 64, 64, 255})) << At(kCx + 40, kCy); // ambient only
@@ -288,8 +299,10 @@ TEST_F(Render, TheLightingImageCoversOnlyItsCamerasRectangleWithUntiledCoordinat
     json scene = Space("Scene", 1,
                        {Object("tiled", -60, 0, 0, 10, 10, {Sprite({.rows = 4, .cols = 4})}),
                         Build::CameraObject("scene_cam", {.clear = {1, 1, 1, 1}, .clearBG = true})});
-    json lights = Space("Lights", 0,
-                        {Build::CameraObject("light_cam", {.x = 0.5f, .w = 0.5f, .clear = {0.5f, 0.5f, 0.5f, 1}, .lighting = true})});
+    json lights =
+        Space("Lights", 0,
+              {Build::CameraObject(
+                  "light_cam", {.x = 0.5f, .w = 0.5f, .clear = {0.5f, 0.5f, 0.5f, 1}, .lighting = true})});
     Draw(Build::Scene({scene, lights}));
     EXPECT_EQ(At(40, kCy), kWhite);
     for (int x : {81, 100, 130, 159})
@@ -324,9 +337,10 @@ TEST_F(Render, DebugLinesAreDrawnOnceThroughTheMainCameraWhileDebugDrawingIsOn)
     EXPECT_EQ(lines->LineCount(), 0u);
 
     // Outlines of renderables (green) and of camera views (yellow) go the same way.
-    ASSERT_TRUE(engine->Load(Build::Scene({Space("Main", 0,
-                                                 {Object("box", 0.5f, 0.5f, 0, 40, 40, {Sprite({.color = {0, 0, 0, 1}})}),
-                                                  Build::CameraObject("main_cam", {.viewW = 158, .viewH = 118, .clearBG = true})})})));
+    ASSERT_TRUE(engine->Load(Build::Scene(
+        {Space("Main", 0,
+               {Object("box", 0.5f, 0.5f, 0, 40, 40, {Sprite({.color = {0, 0, 0, 1}})}),
+                Build::CameraObject("main_cam", {.viewW = 158, .viewH = 118, .clearBG = true})})})));
     graphics->SetDebugDraw(true);
     graphics->SetRenderablesDebugDraw(true);
     graphics->SetCamerasDebugDraw(true);
@@ -336,23 +350,33 @@ TEST_F(Render, DebugLinesAreDrawnOnceThroughTheMainCameraWhileDebugDrawingIsOn)
     EXPECT_EQ(At(kCx, kCy + 20), kGreen);
     EXPECT_EQ(At(kCx, kCy), kBlack);
     EXPECT_EQ(At(kCx, GfxEngine::kHeight - 1), (Rgba{255, 255, 0, 255}));
+
+    // With no camera left the lines have no view: they are dropped.
+    ASSERT_TRUE(engine->Load(Build::Scene(json::array())));
+    EXPECT_EQ(graphics->GetCurrentCamera(), nullptr);
+    lines->AddLine({-50.5f, 0.5f, 0}, {50.5f, 0.5f, 0}, red);
+    Frame();
+    EXPECT_EQ(lines->LineCount(), 0u);
 }
 
 TEST_F(Render, CamerasWithNothingToShowAreSkipped)
 {
     // A view rectangle without height, and viewport sizes no window can have: no draw, no error.
-    Draw(Build::Scene({Space("Main", 0,
-                             {Object("box", 0, 0, 0, 160, 120, {Sprite({.color = {1, 0, 0, 1}})}),
-                              Build::CameraObject("flat", {.viewH = 0, .clear = {0, 1, 0, 1}, .clearBG = true}),
-                              Build::CameraObject("negative", {.w = -0.5f, .h = -1, .clear = {0, 0, 1, 1}, .clearBG = true})})}));
+    Draw(Build::Scene({Space(
+        "Main", 0,
+        {Object("box", 0, 0, 0, 160, 120, {Sprite({.color = {1, 0, 0, 1}})}),
+         Build::CameraObject("flat", {.viewH = 0, .clear = {0, 1, 0, 1}, .clearBG = true}),
+         Build::CameraObject("negative", {.w = -0.5f, .h = -1, .clear = {0, 0, 1, 1}, .clearBG = true})})}));
     EXPECT_EQ(At(kCx, kCy), kBlack);
     EXPECT_EQ(At(5, 5), kBlack);
 }
 
 TEST_F(Render, ViewportsAndTheLightingFramebufferFollowTheDrawableSize)
 {
-    json scene = Space("Scene", 1, {Build::CameraObject("scene_cam", {.clear = {1, 1, 1, 1}, .clearBG = true})});
-    json lights = Space("Lights", 0, {Build::CameraObject("light_cam", {.clear = {0.5f, 0.5f, 0.5f, 1}, .lighting = true})});
+    json scene =
+        Space("Scene", 1, {Build::CameraObject("scene_cam", {.clear = {1, 1, 1, 1}, .clearBG = true})});
+    json lights = Space(
+        "Lights", 0, {Build::CameraObject("light_cam", {.clear = {0.5f, 0.5f, 0.5f, 1}, .lighting = true})});
     ASSERT_TRUE(engine->Load(Build::Scene({scene, lights})));
     Frame();
     Camera* lighting = ComponentOf<Camera>("light_cam");
@@ -385,7 +409,8 @@ TEST_F(Render, APictureThatCannotBeHadDrawsAsTheDefaultNotAsThePreviousDrawsPict
 {
     const std::string red = Picture("red.png", 1, 1, {kRed});
     Draw(OneSpace({Object("red", -40, 0, 0, 20, 20, {Sprite({.file = red})}),
-                   Object("missing", 40, 0, 0, 20, 20, {Sprite({.file = "Resources/Sprites/Test/none.png", .color = {0, 1, 0, 1}})})}));
+                   Object("missing", 40, 0, 0, 20, 20,
+                          {Sprite({.file = "Resources/Sprites/Test/none.png", .color = {0, 1, 0, 1}})})}));
     EXPECT_EQ(At(kCx - 40, kCy), kRed);
     EXPECT_EQ(At(kCx + 40, kCy), kGreen);
 }
@@ -418,10 +443,12 @@ TEST_F(Render, AModelOfItsOwnKeepsItsTextureCoordinates)
     // A one-glyph text mesh has six vertices like the shared quad; its coordinates pick the green
     // half of the picture and must survive every draw, tiling or not.
     const std::string redGreen = Picture("red_green_own.png", 2, 1, {kRed, kGreen});
-    ASSERT_TRUE(engine->Load(OneSpace({Object("own", 0, 0, 0, 40, 20, {Sprite({.file = redGreen, .rows = 2, .cols = 1})})})));
+    ASSERT_TRUE(engine->Load(
+        OneSpace({Object("own", 0, 0, 0, 40, 20, {Sprite({.file = redGreen, .rows = 2, .cols = 1})})})));
     Renderable* renderable = ComponentOf<Renderable>("own");
     Model mesh;
-    const glm::vec2 corners[6] = {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    const glm::vec2 corners[6] = {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f},
+                                  {-0.5f, 0.5f}, {0.5f, -0.5f},  {0.5f, 0.5f}};
     for (const glm::vec2& corner : corners)
         mesh.vertices.push_back(Vertex{glm::vec3(corner, 0.0f), glm::vec2(0.75f, 0.5f), glm::vec4(1.0f)});
     mesh.Upload();
@@ -437,8 +464,8 @@ TEST_F(Render, AModelOfItsOwnKeepsItsTextureCoordinates)
 TEST_F(Render, TheTextProgramDrawsASingleChannelPictureAsCoverage)
 {
     const std::string glyph = Picture("glyph.png", 2, 1, {kWhite, kBlack}, 1);
-    ASSERT_TRUE(engine->Load(OneSpace({Object("text", 0, 0, 0, 40, 20, {Sprite({.file = glyph, .color = {1, 0, 0, 1}})})},
-                                      {0, 0, 1, 1})));
+    ASSERT_TRUE(engine->Load(OneSpace(
+        {Object("text", 0, 0, 0, 40, 20, {Sprite({.file = glyph, .color = {1, 0, 0, 1}})})}, {0, 0, 1, 1})));
     Renderable* text = ComponentOf<Renderable>("text");
     text->mShaderName = Graphics::kTextShader;
     text->mShader.reset();

@@ -25,8 +25,7 @@ protected:
     void SetUp() override
     {
         GfxEngineTest::SetUp();
-        if (engine)
-            window = WindowManager::Instance()->GetWindow();
+        if (engine) window = WindowManager::Instance()->GetWindow();
     }
 
     glm::ivec2 SdlSize() const

@@ -90,8 +90,7 @@ Camera::Camera()
 
 Camera::~Camera()
 {
-    if (graphicsSlot.IsRegistered() && Graphics::Exists())
-        Graphics::Instance()->UnregisterCamera(this);
+    if (graphicsSlot.IsRegistered() && Graphics::Exists()) Graphics::Instance()->UnregisterCamera(this);
     DeleteFrameBuffer();
 }
 
@@ -99,15 +98,13 @@ void Camera::Initialize()
 {
     Graphics* graphics = Graphics::Instance();
     graphics->RegisterCamera(this);
-    mTransform = mOwner ? mOwner->GetComponent<TransformComp>() : nullptr;
+    mTransform = OwnerTransform();
     if (mTransform)
     {
         Transform3D& local = mTransform->Local();
-        if (local.position.z == 0.0f)
-            local.position.z = 1.0f;
+        if (local.position.z == 0.0f) local.position.z = 1.0f;
         mAngle = local.rotation;
-        if (m_starting_pos.value == Transform3D{})
-            m_starting_pos.value = mTransform->GetWorldTransform();
+        if (m_starting_pos.value == Transform3D{}) m_starting_pos.value = mTransform->GetWorldTransform();
     }
     if (mbUseFrameBuff.value)
     {
@@ -123,10 +120,10 @@ void Camera::Initialize()
 
 void Camera::Update()
 {
-    if (!mTransform)
-        return;
-    if (mTransform->Local().rotation != mAngle)
-        mAngle = mTransform->Local().rotation;
+    // Looked up afresh: the object's transform may have been replaced since Initialize.
+    mTransform = OwnerTransform();
+    if (!mTransform) return;
+    if (mTransform->Local().rotation != mAngle) mAngle = mTransform->Local().rotation;
     Graphics* graphics = Graphics::Instance();
     if (mbUseFrameBuff.value && !mFrameBuffer && graphics->HasContext())
     {
@@ -134,27 +131,31 @@ void Camera::Update()
         CreateFrameBuffer(size.x, size.y);
         mbClearBG.value = true;
     }
-    if (!mOwner)
-        return;
+    if (!mOwner) return;
     for (const char* follower : kCameraFollowers)
-        if (IComp* component = mOwner->GetComponentByTypeName(follower))
-            component->Update();
+        if (IComp* component = mOwner->GetComponentByTypeName(follower)) component->Update();
 }
 
 void Camera::Shutdown()
 {
-    if (Graphics::Exists())
-        Graphics::Instance()->UnregisterCamera(this);
+    if (Graphics::Exists()) Graphics::Instance()->UnregisterCamera(this);
     DeleteFrameBuffer();
+}
+
+TransformComp* Camera::OwnerTransform() const
+{
+    return mOwner ? mOwner->GetComponent<TransformComp>() : nullptr;
 }
 
 glm::mat4 Camera::GetViewMatrix() const
 {
-    if (!mTransform)
+    const TransformComp* transform = OwnerTransform();
+    if (!transform)
         return glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 10.0f)), mAngle,
                            glm::vec3(0.0f, 0.0f, 1.0f));
-    const Transform3D world = mTransform->GetWorldTransform();
-    return glm::rotate(glm::translate(glm::mat4(1.0f), world.position), world.rotation, glm::vec3(0.0f, 0.0f, 1.0f));
+    const Transform3D world = transform->GetWorldTransform();
+    return glm::rotate(glm::translate(glm::mat4(1.0f), world.position), world.rotation,
+                       glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 glm::mat4 Camera::GetProjectionMatrix() const

@@ -49,8 +49,7 @@ PixelRect ViewportPixels(const Viewport& viewport, int drawableWidth, int drawab
 
 // {"position", "dimensions", "colourR", "colourG", "colourB", "colourA", "name"}: every key is
 // required; a missing colour reads as null and fails the number rule.
-template <>
-struct JsonTraits<Viewport>
+template <> struct JsonTraits<Viewport>
 {
     static void Write(json& j, const Viewport& v);
     static void Read(const json& j, Viewport& v);
@@ -89,7 +88,8 @@ public:
     FrameBuffer* GetFrameBuffer() const { return mFrameBuffer; }
     // What the input manager needs to turn a mouse position into a world position.
     CameraView GetCameraView() const;
-    TransformComp* GetTransform() const { return mTransform; }
+    // The object's transform as it is now (null without one).
+    TransformComp* GetTransform() const { return OwnerTransform(); }
 
     // ---- fields other components read and write directly ----
     // Where the camera started; parallax layers move relative to it.
@@ -111,6 +111,7 @@ public:
 
 private:
     void DeleteFrameBuffer();
+    TransformComp* OwnerTransform() const;
 
     TransformComp* mTransform = nullptr;
     FrameBuffer* mFrameBuffer = nullptr;

@@ -12,8 +12,7 @@ Light::Light()
 
 void Light::Draw(bool forceReload)
 {
-    if (KIV_GL_ALLOWED())
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (KIV_GL_ALLOWED()) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     Renderable::Draw(forceReload);
 }
 

@@ -9,8 +9,7 @@
 namespace Kiv
 {
 
-LineRenderer::LineRenderer(unsigned capacity)
-    : mLineModel(new Model(Model::kLines)), mCapacity(capacity)
+LineRenderer::LineRenderer(unsigned capacity) : mLineModel(new Model(Model::kLines)), mCapacity(capacity)
 {
     Vertex blank;
     blank.color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -25,8 +24,7 @@ LineRenderer::~LineRenderer()
 
 void LineRenderer::AddLine(const glm::vec3& from, const glm::vec3& to, const Color& color)
 {
-    if (mUsedVertices + 2 > mLineModel->vertices.size())
-        return;
+    if (mUsedVertices + 2 > mLineModel->vertices.size()) return;
     Vertex* v = &mLineModel->vertices[mUsedVertices];
     v[0].position = from;
     v[0].color = color.ToVec4();
@@ -37,10 +35,8 @@ void LineRenderer::AddLine(const glm::vec3& from, const glm::vec3& to, const Col
 
 void LineRenderer::Flush()
 {
-    if (!mLineModel || mUsedVertices == 0)
-        return;
-    if (ShaderProgram* program = mShader ? mShader->GetData() : nullptr)
-        program->Use();
+    if (!mLineModel || mUsedVertices == 0) return;
+    if (ShaderProgram* program = mShader ? mShader->GetData() : nullptr) program->Use();
     const std::size_t used = std::min<std::size_t>(mUsedVertices, mLineModel->vertices.size());
     if (KIV_GL_ALLOWED() && mLineModel->GetVertexArray() != 0)
     {

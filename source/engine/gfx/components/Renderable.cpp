@@ -16,16 +16,15 @@ namespace Kiv
 
 const std::vector<std::pair<std::string, unsigned>> BlendModeNames = {
     {"Alpha", Renderable::Alpha}, {"Additive", Renderable::Additive}, {"Modulation", Renderable::Modulation}};
-const std::vector<std::pair<std::string, unsigned>> BorderModeNames = {{"Repeat", Renderable::Repeat},
-                                                                       {"Mirrored Repeat", Renderable::MirroredRepeat}};
+const std::vector<std::pair<std::string, unsigned>> BorderModeNames = {
+    {"Repeat", Renderable::Repeat}, {"Mirrored Repeat", Renderable::MirroredRepeat}};
 
 namespace
 {
 std::shared_ptr<TResource<Texture>> FindOrLoadTexture(const std::string& path)
 {
     ResourceManager* resources = ResourceManager::Instance();
-    if (auto texture = resources->GetTexture(path))
-        return texture;
+    if (auto texture = resources->GetTexture(path)) return texture;
     auto loaded = std::dynamic_pointer_cast<TResource<Texture>>(resources->Load(path));
     return loaded && loaded->HasData() ? loaded : nullptr;
 }
@@ -34,11 +33,16 @@ GLint WrapModeFor(unsigned borderMode)
 {
     switch (borderMode)
     {
-    case Renderable::Repeat: return GL_REPEAT;
-    case Renderable::MirroredRepeat: return GL_MIRRORED_REPEAT;
-    case 2: return GL_CLAMP_TO_EDGE;
-    case 3: return GL_CLAMP_TO_BORDER;
-    default: return 0;
+    case Renderable::Repeat:
+        return GL_REPEAT;
+    case Renderable::MirroredRepeat:
+        return GL_MIRRORED_REPEAT;
+    case 2:
+        return GL_CLAMP_TO_EDGE;
+    case 3:
+        return GL_CLAMP_TO_BORDER;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -60,8 +64,7 @@ Renderable::~Renderable()
 {
     // A renderable deleted without a shutdown (never owned, or its owner skipped it) must not stay
     // in the graphics system's lists.
-    if (graphicsSlot.IsRegistered() && Graphics::Exists())
-        Graphics::Instance()->UnregisterRenderable(this);
+    if (graphicsSlot.IsRegistered() && Graphics::Exists()) Graphics::Instance()->UnregisterRenderable(this);
 }
 
 void Renderable::Initialize()
@@ -78,17 +81,14 @@ void Renderable::Initialize()
 void Renderable::Shutdown()
 {
     // The graphics system goes after the scene at shutdown; nothing is left to leave then.
-    if (Graphics::Exists())
-        Graphics::Instance()->UnregisterRenderable(this);
+    if (Graphics::Exists()) Graphics::Instance()->UnregisterRenderable(this);
 }
 
 void Renderable::SetTexture(const char* path)
 {
-    if (!path)
-        return;
+    if (!path) return;
     auto texture = ResourceManager::Instance()->GetTexture(path);
-    if (!texture)
-        return;
+    if (!texture) return;
     mFilename.value = path;
     mTexture = std::move(texture);
 }
@@ -108,22 +108,20 @@ bool Renderable::FailedBefore(const std::string& path) const
 
 void Renderable::RememberFailure(const std::string& path)
 {
-    mFailure = {path, Graphics::Instance()->GetResourceGeneration(), ResourceManager::Instance()->NextResourceId()};
+    mFailure = {path, Graphics::Instance()->GetResourceGeneration(),
+                ResourceManager::Instance()->NextResourceId()};
 }
 
 std::shared_ptr<TResource<Texture>> Renderable::ResolveTexture(bool forceReload)
 {
     const std::string& path = mFilename.value;
     // The default picture is registered under its full path, so it is found, not read again.
-    if (path.empty())
-        return mTexture = FindOrLoadTexture(kDefaultTexture);
-    if (forceReload)
-        mFailure = {};
+    if (path.empty()) return mTexture = FindOrLoadTexture(kDefaultTexture);
+    if (forceReload) mFailure = {};
     if ((!mTexture || forceReload) && !FailedBefore(path))
     {
         mTexture = FindOrLoadTexture(path);
-        if (!mTexture)
-            RememberFailure(path);
+        if (!mTexture) RememberFailure(path);
     }
     // A picture that cannot be had shows as the default one, never as whatever the previous draw
     // left bound.
@@ -137,8 +135,7 @@ bool Renderable::PrepareModel()
         std::puts("Renderable: Model resource is NULL");
         return false;
     }
-    if (DrawsTheSharedQuad())
-        mModel->SetUVScale(glm::vec2(1.0f, 1.0f));
+    if (DrawsTheSharedQuad()) mModel->SetUVScale(glm::vec2(1.0f, 1.0f));
     return true;
 }
 
@@ -153,26 +150,22 @@ Texture* Renderable::BindTexture(bool forceReload)
 {
     const auto resource = ResolveTexture(forceReload);
     Texture* texture = resource ? resource->GetData() : nullptr;
-    if (KIV_GL_ALLOWED())
-        glBindTexture(GL_TEXTURE_2D, texture ? texture->GetId() : 0);
+    if (KIV_GL_ALLOWED()) glBindTexture(GL_TEXTURE_2D, texture ? texture->GetId() : 0);
     return texture;
 }
 
 glm::mat4 Renderable::ModelMatrix()
 {
     // Looked up at every draw, so a transform added after Initialize is picked up.
-    if (mOwner)
-        mTransform = mOwner->GetComponent<TransformComp>();
+    if (mOwner) mTransform = mOwner->GetComponent<TransformComp>();
     return mTransform ? mTransform->GetWorldTransform().GetMatrix() : glm::mat4(1.0f);
 }
 
 ShaderProgram* Renderable::ApplyUniforms(const Texture* texture)
 {
-    if (!mShader)
-        mShader = ResourceManager::Instance()->GetShaderProgram(mShaderName);
+    if (!mShader) mShader = ResourceManager::Instance()->GetShaderProgram(mShaderName);
     ShaderProgram* program = mShader ? mShader->GetData() : nullptr;
-    if (!program || !program->IsLinked())
-        return nullptr;
+    if (!program || !program->IsLinked()) return nullptr;
     const glm::mat4 model = ModelMatrix();
     program->Use();
     KIV_GL_CHECK();
@@ -191,11 +184,9 @@ ShaderProgram* Renderable::ApplyUniforms(const Texture* texture)
 void Renderable::ApplyTiling(const Texture* bound)
 {
     // The quad already has its standard coordinates; only a real repeat count rewrites them.
-    if (DrawsTheSharedQuad() && mRowsCols.value != glm::vec2(1.0f, 1.0f))
-        mModel->SetUVScale(mRowsCols.value);
+    if (DrawsTheSharedQuad() && mRowsCols.value != glm::vec2(1.0f, 1.0f)) mModel->SetUVScale(mRowsCols.value);
     const GLint wrap = WrapModeFor(mBorderMode.value);
-    if (wrap == 0 || !bound || bound->GetId() == 0 || !KIV_GL_ALLOWED())
-        return;
+    if (wrap == 0 || !bound || bound->GetId() == 0 || !KIV_GL_ALLOWED()) return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
@@ -208,12 +199,10 @@ void Renderable::Draw(bool forceReload)
     if (hasModel)
     {
         ApplyTiling(texture);
-        if (mbIsVisible.value && mbIsEnabled.value)
-            mModel->Draw(-1, -1);
+        if (mbIsVisible.value && mbIsEnabled.value) mModel->Draw(-1, -1);
     }
     // A frame selected for this draw must not stay on the shared texture.
-    if (texture)
-        texture->texTransform = glm::mat4(1.0f);
+    if (texture) texture->texTransform = glm::mat4(1.0f);
 }
 
 } // namespace Kiv
