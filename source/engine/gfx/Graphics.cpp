@@ -278,7 +278,8 @@ void Graphics::DrawCamera(Camera* camera, int layer, const glm::ivec2& drawable)
     }
     const PixelRect rect = ViewportPixels(camera->mViewport.value, drawable.x, drawable.y);
     SetViewportAndScissor(rect.x, rect.y, rect.width, rect.height);
-    if (camera->mbClearBG.value)
+    // A lighting image starts every frame at the ambient colour, however the flag was left.
+    if (camera->mbClearBG.value || lighting)
     {
         const Color& clear = camera->mViewport.value.color;
         glClearColor(clear.r, clear.g, clear.b, clear.a);
