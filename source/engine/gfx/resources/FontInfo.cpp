@@ -36,6 +36,18 @@ void FontInfo::AllocateTables()
 
 json& operator<<(json& j, const FontInfo& font)
 {
+    WriteFontInfo(j, font);
+    return j;
+}
+
+const json& operator>>(const json& j, FontInfo& font)
+{
+    ReadFontInfo(j, font);
+    return j;
+}
+
+void WriteFontInfo(json& j, const FontInfo& font)
+{
     JsonRules::MakeObject(j);
     j["FontSize"] = static_cast<double>(font.FontSize);
     j["LineGap"] = static_cast<double>(font.LineGap);
@@ -44,10 +56,9 @@ json& operator<<(json& j, const FontInfo& font)
     j["FirstCharacterCode"] = font.FirstCharacterCode;
     j["LastCharacterCode"] = font.LastCharacterCode;
     j["CharacterCount"] = font.CharacterCount;
-    return j;
 }
 
-const json& operator>>(const json& j, FontInfo& font)
+void ReadFontInfo(const json& j, FontInfo& font)
 {
     using namespace JsonRules;
     // Everything is read before anything is stored, so an error leaves the record as it was.
@@ -68,7 +79,6 @@ const json& operator>>(const json& j, FontInfo& font)
         read.FontBitmapFileName = FontInfo::kDefaultAtlas;
     read.SetBaseName(font.GetName());
     font = std::move(read);
-    return j;
 }
 
 bool SameSavedFields(const FontInfo& a, const FontInfo& b)

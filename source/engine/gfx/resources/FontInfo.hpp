@@ -78,14 +78,20 @@ public:
     friend const json& operator>>(const json& j, FontInfo& font);
 };
 
+// The operators' work under plain names.
+void WriteFontInfo(json& j, const FontInfo& font);
+void ReadFontInfo(const json& j, FontInfo& font);
+
 // Two records are equal when their seven saved fields are.
 bool SameSavedFields(const FontInfo& a, const FontInfo& b);
 
 template <>
 struct JsonTraits<FontInfo>
 {
-    static void Write(json& j, const FontInfo& font) { j << font; }
-    static void Read(const json& j, FontInfo& font) { j >> font; }
+    // The named forms: the operators would have the JSON type's conversions tried against every
+    // operator the including file sees.
+    static void Write(json& j, const FontInfo& font) { WriteFontInfo(j, font); }
+    static void Read(const json& j, FontInfo& font) { ReadFontInfo(j, font); }
     static bool Equal(const FontInfo& a, const FontInfo& b) { return SameSavedFields(a, b); }
 };
 
