@@ -7,6 +7,7 @@
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/Light.hpp"
 #include "engine/gfx/components/Renderable.hpp"
+#include "engine/gfx/components/Text.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -28,6 +29,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<OBBCollision>();
     factory.Register<Camera>();
     factory.Register<Light>();
+    factory.Register<Text>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
     factory.Register<Emitter>();

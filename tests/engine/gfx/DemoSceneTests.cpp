@@ -11,6 +11,7 @@
 #include "engine/resources/ResourceManager.hpp"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ KivTest::HarnessOptions DemoContent(bool window)
     KivTest::HarnessOptions options;
     options.window = window;
     options.gameContent = {"Resources/Scenes", "Resources/Sprites", "Resources/Shaders", "Resources/Data",
-                           "DefaultEngineResources.json"};
+                           "Resources/Fonts", "DefaultEngineResources.json"};
     return options;
 }
 
@@ -95,6 +96,12 @@ TEST(DemoScene, DrawsLitTintedPicturesInItsSpacesThroughItsCameras)
     EXPECT_GT(green.g, green.r + 40) << green;
     // The moon shows over the sky.
     EXPECT_GT(at(520, 260).r, at(-700, 380).r + 60);
+    // The title's letters, baked from the game's font, stand out of the sky around them.
+    int brightest = 0;
+    for (float x = -580; x < -20; x += 5)
+        for (float y = 210; y < 290; y += 5)
+            brightest = std::max(brightest, int(at(x, y).r));
+    EXPECT_GT(brightest, at(-700, 250).r + 80);
 }
 
 } // namespace
