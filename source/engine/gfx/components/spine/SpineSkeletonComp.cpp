@@ -266,6 +266,9 @@ void SpineSkeletonComp::Update()
         // Numbers from a file may be negative; they mean the first.
         SetAnimation(static_cast<std::size_t>(std::max(0, curr_track.value)),
                      static_cast<std::size_t>(std::max(0, curr_animation.value)), true);
+        // A handler of the start may have destroyed this component: its frame is over.
+        if (IsBeingDestroyed())
+            return;
     }
     if (mbSpriteFlipX.value != mb_flipping_x.value)
     {
@@ -278,7 +281,11 @@ void SpineSkeletonComp::Update()
         mSkeleton->setScaleY(-mSkeleton->getScaleY());
     }
     mState->update(static_cast<float>(FrameRateController::Instance()->ScaledFrameTime()));
+    if (IsBeingDestroyed())
+        return;
     mState->apply(*mSkeleton);
+    if (IsBeingDestroyed())
+        return;
     PoseInObjectFrame();
     mSkeleton->updateWorldTransform();
 }
