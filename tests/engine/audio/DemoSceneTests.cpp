@@ -11,7 +11,7 @@ using namespace KivAudioTest;
 TEST(DemoScene, PlaysItsMusicAndStartsTheDripsOnTheMusicsSyncPoint)
 {
     KivTest::HarnessOptions options;
-    options.gameContent = {"Resources/Scenes", "Resources/Data", "Resources/Audio"};
+    options.gameContent = {"Resources/Scenes", "Resources/Data", "Resources/Audio", "Resources/Spine"};
     AudioRig rig(options);
     SoundSystem* sound = rig.Sound();
     for (std::size_t i = 0; i < SoundSystem::kMusicEmitterCount; ++i)

@@ -25,7 +25,7 @@ KivTest::HarnessOptions DemoContent(bool window)
     KivTest::HarnessOptions options;
     options.window = window;
     options.gameContent = {"Resources/Scenes", "Resources/Sprites", "Resources/Shaders", "Resources/Data",
-                           "DefaultEngineResources.json"};
+                           "Resources/Spine", "DefaultEngineResources.json"};
     return options;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/gfx/resources/GlCheck.hpp"
 #include "engine/gfx/resources/Texture.hpp"
 #include "engine/manager/GameObject.hpp"
+#include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
 #include "engine/resources/ResourceManager.hpp"
 
@@ -500,6 +501,31 @@ TEST_F(SpineComp, PageTexturesLiveAsLongAsTheSkeletonThatDrawsWithThem)
     Frame(comp);
     ASSERT_EQ(comp->LastDrawBatches().size(), 2u);
     EXPECT_EQ(comp->LastDrawBatches()[0].texture, page);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The demo scene
+
+TEST(SpineDemo, TheHeroRunsInTheDemoScene)
+{
+    KivTest::HarnessOptions options;
+    options.gameContent = {"Resources/Scenes", "Resources/Sprites", "Resources/Spine", "Resources/Data",
+                           "DefaultEngineResources.json"};
+    KivTest::EngineHarness engine(options);
+    ASSERT_TRUE(Scene::Instance()->Load("demo"));
+    GameObject* hero = engine.Find("hero");
+    ASSERT_NE(hero, nullptr);
+    auto* comp = hero->GetComponent<SpineSkeletonComp>();
+    ASSERT_NE(comp, nullptr);
+    ASSERT_NE(comp->GetSkeleton(), nullptr);
+    engine.Step();
+    ASSERT_NE(comp->GetCurrent(0), nullptr);
+    EXPECT_EQ(comp->GetCurrent(0)->getAnimation()->getName(), "run");
+    const KivSpine::Bone* foot = comp->GetSkeleton()->findBone("shin_front");
+    ASSERT_NE(foot, nullptr);
+    const float x = foot->getWorldX();
+    engine.Step(10);
+    EXPECT_NE(foot->getWorldX(), x);
 }
 
 // ---------------------------------------------------------------------------------------------
