@@ -357,22 +357,25 @@ void SpineSkeletonComp::SetDrawUniforms()
     program->SetMatrix("Tex_Transform", glm::mat4(1.0f));
 }
 
-void SpineSkeletonComp::SwitchBatch(const Texture* texture, KivSpine::BlendMode blend)
+bool SpineSkeletonComp::JoinBatch(const KivSpine::Slot& slot, const void* rendererObject)
 {
+    // A page whose picture could not be loaded was reported then; its attachments are not drawn.
+    const Texture* texture = KivTextureLoader::TextureOf(rendererObject);
+    if (!texture)
+        return false;
+    const KivSpine::BlendMode blend = slot.getData().getBlendMode();
     if (texture != mBatchTexture || blend != mBatchBlend)
         Flush();
     mBatchTexture = texture;
     mBatchBlend = blend;
+    return true;
 }
 
 void SpineSkeletonComp::AppendRegion(const KivSpine::Slot& slot, const KivSpine::RegionAttachment& region,
                                      const glm::vec4& color)
 {
-    // A page whose picture could not be loaded was reported then; its attachments are not drawn.
-    const Texture* texture = KivTextureLoader::TextureOf(region.getRendererObject());
-    if (!texture)
+    if (!JoinBatch(slot, region.getRendererObject()))
         return;
-    SwitchBatch(texture, slot.getData().getBlendMode());
     float world[8];
     region.computeWorldVertices(slot.getBone(), world, 0, 2);
     const float* uvs = region.getUVs();
@@ -385,10 +388,8 @@ void SpineSkeletonComp::AppendRegion(const KivSpine::Slot& slot, const KivSpine:
 void SpineSkeletonComp::AppendMesh(const KivSpine::Slot& slot, const KivSpine::MeshAttachment& mesh,
                                    const glm::vec4& color)
 {
-    const Texture* texture = KivTextureLoader::TextureOf(mesh.getRendererObject());
-    if (!texture)
+    if (!JoinBatch(slot, mesh.getRendererObject()))
         return;
-    SwitchBatch(texture, slot.getData().getBlendMode());
     const std::size_t floats = mesh.getWorldVerticesLength();
     if (mWorldVertices.size() < floats)
         mWorldVertices.resize(floats);

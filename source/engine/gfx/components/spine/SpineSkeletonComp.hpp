@@ -106,8 +106,9 @@ private:
     std::size_t ClampTrack(std::size_t track, std::size_t last) const;
 
     void SetDrawUniforms();
-    // Ends the batch being collected when the texture or blend mode changes.
-    void SwitchBatch(const Texture* texture, KivSpine::BlendMode blend);
+    // Adds the slot's attachment to the batch being collected, ending that batch first when the
+    // page texture or the slot's blend mode differs; false for a page without a texture.
+    bool JoinBatch(const KivSpine::Slot& slot, const void* rendererObject);
     void AppendRegion(const KivSpine::Slot& slot, const KivSpine::RegionAttachment& region, const glm::vec4& color);
     void AppendMesh(const KivSpine::Slot& slot, const KivSpine::MeshAttachment& mesh, const glm::vec4& color);
     void Flush();
