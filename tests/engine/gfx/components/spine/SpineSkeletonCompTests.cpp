@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -79,8 +80,14 @@ protected:
     SpineSkeletonComp* Load(const RigSpec& rig, float sx = 1.0f, float sy = 1.0f, json extra = json::object())
     {
         WriteRig(engine.WorkPath(""), rig);
+        return Place(rig.name, sx, sy, std::move(extra));
+    }
+
+    // The same with files already written.
+    SpineSkeletonComp* Place(const std::string& file, float sx = 1.0f, float sy = 1.0f, json extra = json::object())
+    {
         json hero = KivTest::SceneJson::Object(
-            "hero", json::array({KivTest::SceneJson::Transform(0, 0, 0, sx, sy), SkeletonComp(rig.name, extra)}));
+            "hero", json::array({KivTest::SceneJson::Transform(0, 0, 0, sx, sy), SkeletonComp(file, extra)}));
         json scene = KivTest::SceneJson::Scene(
             "spine", json::array({KivTest::SceneJson::Space("Main", 0, json::array({hero}))}));
         if (!engine.LoadScene("spine" + std::to_string(++scenes), scene))
@@ -295,6 +302,21 @@ TEST_F(SpineComp, MissingFilesAreReportedAndLeaveAComponentThatDoesNothing)
     EXPECT_EQ(comp->SetEmptyAnimation(0, 0.1f), nullptr);
     Frame(comp);
     EXPECT_TRUE(comp->LastDrawBatches().empty());
+}
+
+TEST_F(SpineComp, APageWithoutItsPictureIsReportedAndItsSlotsAreNotDrawn)
+{
+    const RigSpec rig{.name = "nopage", .slots = {{"a", "A"}, {"b", "B"}, {"a2", "A"}}};
+    WriteRig(engine.WorkPath(""), rig);
+    std::filesystem::remove(engine.WorkPath(PagePath(rig, "B")));
+    KivTest::BoxRecorder boxes;
+    SpineSkeletonComp* comp = Place(rig.name);
+    ASSERT_NE(comp, nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_THAT(boxes.Boxes()[0].text, ::testing::HasSubstr(PagePath(rig, "B")));
+    Frame(comp);
+    ASSERT_EQ(comp->LastDrawBatches().size(), 1u);
+    EXPECT_EQ(comp->LastDrawBatches()[0].vertices, 12u);
 }
 
 TEST_F(SpineComp, ChangingToFilesThatDoNotLoadKeepsTheSkeletonItHas)
