@@ -34,7 +34,15 @@ float InverseOrZero(float value)
     return value != 0.0f ? 1.0f / value : 0.0f;
 }
 
-void ApplySlotBlend(KivSpine::BlendMode mode)
+void ReadBlendFunction(int (&out)[4])
+{
+    glGetIntegerv(GL_BLEND_SRC_RGB, &out[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &out[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &out[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &out[3]);
+}
+
+void ApplySlotBlend(KivSpine::BlendMode mode, const int (&passBlend)[4])
 {
     switch (mode)
     {
@@ -45,7 +53,10 @@ void ApplySlotBlend(KivSpine::BlendMode mode)
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         break;
     case KivSpine::BlendMode::Screen:
-        break; // drawn with the blend function in force
+        // The function the pass set for this renderable, not whatever the batch before left.
+        glBlendFuncSeparate(static_cast<GLenum>(passBlend[0]), static_cast<GLenum>(passBlend[1]),
+                            static_cast<GLenum>(passBlend[2]), static_cast<GLenum>(passBlend[3]));
+        break;
     default:
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
         break;
@@ -306,6 +317,11 @@ void SpineSkeletonComp::PoseInObjectFrame()
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
+//
+// Slots are walked in draw order and their triangles collected into one vertex list. A batch ends
+// (one upload, one draw call) where the page texture or the slot's blend mode changes, so every
+// batch is drawn with its own texture and its own blend function; a screen slot keeps the function
+// the pass set for the renderable. Nothing of a batch outlives the Draw that collected it.
 
 void SpineSkeletonComp::Draw(bool)
 {
@@ -318,6 +334,8 @@ void SpineSkeletonComp::Draw(bool)
     if (!mbIsVisible.value || !mbIsEnabled.value || !mSkeleton)
         return;
     SetDrawUniforms();
+    if (KIV_GL_ALLOWED())
+        ReadBlendFunction(mPassBlend);
     const KivSpine::Color& tint = mSkeleton->getColor();
     for (const KivSpine::Slot* slot : mSkeleton->getDrawOrder())
     {
@@ -414,7 +432,7 @@ void SpineSkeletonComp::Flush()
         return;
     if (KIV_GL_ALLOWED())
     {
-        ApplySlotBlend(mBatchBlend);
+        ApplySlotBlend(mBatchBlend, mPassBlend);
         glBindTexture(GL_TEXTURE_2D, mBatchTexture ? mBatchTexture->GetId() : 0);
     }
     mOwnModel->Upload();

@@ -123,6 +123,8 @@ private:
 
     const Texture* mBatchTexture = nullptr;
     KivSpine::BlendMode mBatchBlend = KivSpine::BlendMode::Normal;
+    // The blend function (source and destination, colour then alpha) the pass set before Draw.
+    int mPassBlend[4] = {};
     std::vector<Batch> mBatches;
     std::vector<float> mWorldVertices;
     std::vector<const KivSpine::Bone*> mBoneStack;

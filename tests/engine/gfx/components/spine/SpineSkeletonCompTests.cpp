@@ -598,4 +598,24 @@ TEST_F(SpineRender, AnAnimatedSkeletonDrawsAndMoves)
     }
 }
 
+TEST_F(SpineRender, EveryBatchIsDrawnWithItsOwnBlendFunction)
+{
+    using namespace GfxTest;
+    // Three squares on one spot over a dark red background: green added, then a screen square,
+    // which keeps the pass's alpha blend and covers, then nothing else. Drawn with the additive
+    // function of the batch before, the spot would turn yellow.
+    const RigSpec rig{.name = "blends",
+                      .pages = {{"A", kGreen}},
+                      .slots = {{"glow", "A", "additive", 20}, {"veil", "A", "screen", 20}}};
+    WriteRig(engine->Path(""), rig);
+    ASSERT_TRUE(engine->Load(Build::Scene(json::array({Build::Space(
+        "Main", 0,
+        {Build::Object("hero", 0, 0, 0, 1, 1, {SkeletonComp(rig.name)}),
+         Build::CameraObject("cam", {.clear = {0.5f, 0, 0, 1}, .clearBG = true})})}))));
+    engine->Render();
+    constexpr int cx = GfxEngine::kWidth / 2, cy = GfxEngine::kHeight / 2;
+    EXPECT_TRUE(Near(engine->Pixel(cx, cy), kGreen)) << engine->Pixel(cx, cy);
+    EXPECT_TRUE(Near(engine->Pixel(cx + 20, cy), {128, 0, 0, 255})) << engine->Pixel(cx + 20, cy);
+}
+
 } // namespace
