@@ -23,9 +23,11 @@ static void BM_SkeletonCompFrame(benchmark::State& bench)
         heroes.push_back(KivTest::SceneJson::Object(
             "hero" + std::to_string(i),
             json::array({KivTest::SceneJson::Transform(static_cast<float>(i), 0, 0, 2, 2),
-                         {{"__type", "Kiv::SpineSkeletonComp"}, {"m_filename", "demo_hero"}, {"curr_animation", i % 3}}})));
+                         {{"__type", "Kiv::SpineSkeletonComp"},
+                          {"m_filename", "demo_hero"},
+                          {"curr_animation", i % 3}}})));
     if (!engine.LoadScene("bench", KivTest::SceneJson::Scene(
-                                        "bench", json::array({KivTest::SceneJson::Space("Main", 0, heroes)}))))
+                                       "bench", json::array({KivTest::SceneJson::Space("Main", 0, heroes)}))))
     {
         bench.SkipWithError("the demo hero did not load");
         return;

@@ -17,8 +17,7 @@ void KivTextureLoader::load(KivSpine::AtlasPage& page, const std::string& path)
 {
     ResourceManager* resources = ResourceManager::Instance();
     std::shared_ptr<TResource<Texture>> texture = resources->GetTexture(path);
-    if (!texture)
-        texture = std::dynamic_pointer_cast<TResource<Texture>>(resources->Load(path));
+    if (!texture) texture = std::dynamic_pointer_cast<TResource<Texture>>(resources->Load(path));
     if (!texture || !texture->GetData())
     {
         KIV_ASSERT(false, "%s", path.c_str());

@@ -9,9 +9,9 @@ namespace Kiv
 void ListenerWrapper::callback(KivSpine::AnimationState* state, KivSpine::EventType type,
                                KivSpine::TrackEntry* entry, KivSpine::Event* event)
 {
-    if (!mOwner || (mComponent && mComponent->IsBeingDestroyed()))
-        return;
-    Kiv_SpineEvent spineEvent(state, static_cast<int>(type), entry, type == KivSpine::EventType::Event ? event : nullptr);
+    if (!mOwner || (mComponent && mComponent->IsBeingDestroyed())) return;
+    Kiv_SpineEvent spineEvent(state, static_cast<int>(type), entry,
+                              type == KivSpine::EventType::Event ? event : nullptr);
     mOwner->Dispatch(spineEvent);
 }
 

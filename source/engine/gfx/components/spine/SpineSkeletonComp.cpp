@@ -22,7 +22,8 @@ namespace Kiv
 namespace
 {
 constexpr const char* kTrackTooBig = "Spine Track Number used is too big, using the last track in array\n";
-constexpr const char* kAnimationTooBig = "Spine Animation Number used is too big, using the last animation in array\n";
+constexpr const char* kAnimationTooBig =
+    "Spine Animation Number used is too big, using the last animation in array\n";
 constexpr const char* kNoAnimations = "Spine skeleton has no animations to play\n";
 const Color kBoneColor(1.0f, 0.0f, 0.0f, 1.0f);
 constexpr float kBoneRadius = 10.0f;
@@ -69,7 +70,10 @@ void ApplySlotBlend(KivSpine::BlendMode mode, const int (&passBlend)[4])
 class SpineSkeletonComp::DeliveryScope
 {
 public:
-    explicit DeliveryScope(SpineSkeletonComp& component) : mComponent(component) { ++mComponent.mDeliveryDepth; }
+    explicit DeliveryScope(SpineSkeletonComp& component) : mComponent(component)
+    {
+        ++mComponent.mDeliveryDepth;
+    }
     ~DeliveryScope() { --mComponent.mDeliveryDepth; }
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
@@ -94,8 +98,7 @@ SpineSkeletonComp::~SpineSkeletonComp()
 {
     DestroySkeleton();
     mResources.reset();
-    if (mModel == mOwnModel.get())
-        mModel = nullptr;
+    if (mModel == mOwnModel.get()) mModel = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,12 +110,10 @@ void SpineSkeletonComp::Initialize()
     DestroySkeleton();
     mResources = std::make_unique<SpineResources>();
     const std::string base = kSpineFolder + m_filename.value;
-    if (mResources->Load(base + ".atlas", base + ".json"))
-        BuildSkeleton();
+    if (mResources->Load(base + ".atlas", base + ".json")) BuildSkeleton();
     mOwnModel = std::make_unique<Model>();
     mModel = mOwnModel.get();
-    if (mTransform && mScaleRatio.value == glm::vec2(0.0f, 0.0f))
-        WorkOutScaleRatio();
+    if (mTransform && mScaleRatio.value == glm::vec2(0.0f, 0.0f)) WorkOutScaleRatio();
 }
 
 void SpineSkeletonComp::BuildSkeleton()
@@ -122,10 +123,8 @@ void SpineSkeletonComp::BuildSkeleton()
     mSkeleton = std::make_unique<KivSpine::Skeleton>(data);
     mState = std::make_unique<KivSpine::AnimationState>(mResources->stateData.get());
     // Nobody listens yet, so this start is heard by no one; the first Update replaces it.
-    if (!data.getAnimations().empty())
-        mState->setAnimation(0, data.getAnimation(0), true);
-    if (!data.getSkins().empty())
-        mSkeleton->setSkin(data.getSkins().front().get());
+    if (!data.getAnimations().empty()) mState->setAnimation(0, data.getAnimation(0), true);
+    if (!data.getSkins().empty()) mSkeleton->setSkin(data.getSkins().front().get());
     if (mTransform)
     {
         const glm::vec3& scale = mTransform->Local().scale;
@@ -148,8 +147,7 @@ void SpineSkeletonComp::WorkOutScaleRatio()
 {
     const glm::vec3& scale = mTransform->Local().scale;
     // A flat object has no ratio to speak of; it is worked out once the object has a size.
-    if (scale.x == 0.0f || scale.y == 0.0f)
-        return;
+    if (scale.x == 0.0f || scale.y == 0.0f) return;
     mScaleRatio.value = glm::vec2(1.0f / (scale.x * scale.x), 1.0f / (scale.y * scale.x));
 }
 
@@ -164,12 +162,10 @@ bool SpineSkeletonComp::ChangeFile(std::string name)
     }
     const std::string base = kSpineFolder + (name.empty() ? m_filename.value : name);
     auto fresh = std::make_unique<SpineResources>();
-    if (!fresh->Load(base + ".atlas", base + ".json"))
-        return false;
+    if (!fresh->Load(base + ".atlas", base + ".json")) return false;
     DestroySkeleton();
     mResources = std::move(fresh);
-    if (!name.empty())
-        m_filename.value = std::move(name);
+    if (!name.empty()) m_filename.value = std::move(name);
     BuildSkeleton();
     return true;
 }
@@ -195,8 +191,7 @@ KivSpine::TrackEntry* SpineSkeletonComp::GetCurrent(std::size_t track) const
 
 std::size_t SpineSkeletonComp::ClampTrack(std::size_t track, std::size_t highest) const
 {
-    if (track <= highest)
-        return track;
+    if (track <= highest) return track;
     std::fputs(kTrackTooBig, stdout);
     const std::size_t tracks = mState->getTracks().size();
     return tracks == 0 ? 0 : tracks - 1;
@@ -204,8 +199,7 @@ std::size_t SpineSkeletonComp::ClampTrack(std::size_t track, std::size_t highest
 
 KivSpine::TrackEntry* SpineSkeletonComp::SetAnimation(std::size_t track, std::size_t animation, bool loop)
 {
-    if (!mState)
-        return nullptr;
+    if (!mState) return nullptr;
     DeliveryScope delivery(*this);
     // Unsigned: with no tracks the highest is the largest number, so an empty list never clamps
     // and the state adds the track.
@@ -223,15 +217,15 @@ KivSpine::TrackEntry* SpineSkeletonComp::SetAnimation(std::size_t track, std::si
     }
     curr_animation.value = static_cast<int>(animation);
     curr_track.value = static_cast<int>(track);
-    KivSpine::TrackEntry* entry = mState->setAnimation(track, GetSkeletonData()->getAnimation(animation), loop);
+    KivSpine::TrackEntry* entry =
+        mState->setAnimation(track, GetSkeletonData()->getAnimation(animation), loop);
     // A callback that destroyed this component leaves an entry that goes with it.
     return IsBeingDestroyed() ? nullptr : entry;
 }
 
 KivSpine::TrackEntry* SpineSkeletonComp::SetAnimationByName(std::size_t track, const char* name, bool loop)
 {
-    if (!mState || !name)
-        return nullptr;
+    if (!mState || !name) return nullptr;
     DeliveryScope delivery(*this);
     // One track past the last is allowed: the state adds it.
     track = ClampTrack(track, mState->getTracks().size());
@@ -250,8 +244,7 @@ KivSpine::TrackEntry* SpineSkeletonComp::SetAnimationByName(std::size_t track, c
 
 KivSpine::TrackEntry* SpineSkeletonComp::SetEmptyAnimation(std::size_t track, float mixDuration)
 {
-    if (!mState)
-        return nullptr;
+    if (!mState) return nullptr;
     DeliveryScope delivery(*this);
     track = ClampTrack(track, mState->getTracks().size() - 1);
     KivSpine::TrackEntry* entry = mState->setEmptyAnimation(track, mixDuration);
@@ -268,8 +261,7 @@ void SpineSkeletonComp::Update()
         mbFileChangePending = false;
         ChangeFile(std::exchange(mPendingFile, std::string()));
     }
-    if (!mState || !mSkeleton)
-        return;
+    if (!mState || !mSkeleton) return;
     DeliveryScope delivery(*this);
     if (mbAnimationPending)
     {
@@ -278,8 +270,7 @@ void SpineSkeletonComp::Update()
         SetAnimation(static_cast<std::size_t>(std::max(0, curr_track.value)),
                      static_cast<std::size_t>(std::max(0, curr_animation.value)), true);
         // A handler of the start may have destroyed this component: its frame is over.
-        if (IsBeingDestroyed())
-            return;
+        if (IsBeingDestroyed()) return;
     }
     if (mbSpriteFlipX.value != mb_flipping_x.value)
     {
@@ -292,21 +283,17 @@ void SpineSkeletonComp::Update()
         mSkeleton->setScaleY(-mSkeleton->getScaleY());
     }
     mState->update(static_cast<float>(FrameRateController::Instance()->ScaledFrameTime()));
-    if (IsBeingDestroyed())
-        return;
+    if (IsBeingDestroyed()) return;
     mState->apply(*mSkeleton);
-    if (IsBeingDestroyed())
-        return;
+    if (IsBeingDestroyed()) return;
     PoseInObjectFrame();
     mSkeleton->updateWorldTransform();
 }
 
 void SpineSkeletonComp::PoseInObjectFrame()
 {
-    if (!mTransform)
-        return;
-    if (mScaleRatio.value == glm::vec2(0.0f, 0.0f))
-        WorkOutScaleRatio();
+    if (!mTransform) return;
+    if (mScaleRatio.value == glm::vec2(0.0f, 0.0f)) WorkOutScaleRatio();
     const glm::vec3& scale = mTransform->Local().scale;
     // Draw places the skeleton with the object's world matrix, so it stands at the object's origin.
     mSkeleton->setPosition(0.0f, 0.0f);
@@ -328,22 +315,17 @@ void SpineSkeletonComp::Draw(bool)
     mBatches.clear();
     mBatchTexture = nullptr;
     mBatchBlend = KivSpine::BlendMode::Normal;
-    if (!mOwnModel)
-        return;
+    if (!mOwnModel) return;
     mOwnModel->vertices.clear();
-    if (!mbIsVisible.value || !mbIsEnabled.value || !mSkeleton)
-        return;
+    if (!mbIsVisible.value || !mbIsEnabled.value || !mSkeleton) return;
     SetDrawUniforms();
-    if (KIV_GL_ALLOWED())
-        ReadBlendFunction(mPassBlend);
+    if (KIV_GL_ALLOWED()) ReadBlendFunction(mPassBlend);
     const KivSpine::Color& tint = mSkeleton->getColor();
     for (const KivSpine::Slot* slot : mSkeleton->getDrawOrder())
     {
         const KivSpine::Attachment* attachment = slot->getAttachment();
-        if (!attachment || !slot->getBone().isActive())
-            continue;
-        if (!SpineFxSlotVisible && slot->getData().getName() == kFxSlotName)
-            continue;
+        if (!attachment || !slot->getBone().isActive()) continue;
+        if (!SpineFxSlotVisible && slot->getData().getName() == kFxSlotName) continue;
         // The attachment's own colour is not used.
         const KivSpine::Color c = tint * slot->getColor();
         const glm::vec4 color(c.r, c.g, c.b, c.a);
@@ -353,8 +335,7 @@ void SpineSkeletonComp::Draw(bool)
             AppendMesh(*slot, static_cast<const KivSpine::MeshAttachment&>(*attachment), color);
     }
     Flush();
-    if (mbDebugRender)
-        DrawDebugBones();
+    if (mbDebugRender) DrawDebugBones();
 }
 
 void SpineSkeletonComp::SetDrawUniforms()
@@ -362,8 +343,7 @@ void SpineSkeletonComp::SetDrawUniforms()
     if (!mShader && !mShaderName.empty())
         mShader = ResourceManager::Instance()->GetShaderProgram(mShaderName);
     ShaderProgram* program = mShader ? mShader->GetData() : nullptr;
-    if (!program || !program->IsLinked())
-        return;
+    if (!program || !program->IsLinked()) return;
     program->Use();
     program->SetMatrix("mtxModel", ModelMatrix());
     program->SetDiffuseUnit();
@@ -379,11 +359,9 @@ bool SpineSkeletonComp::JoinBatch(const KivSpine::Slot& slot, const void* render
 {
     // A page whose picture could not be loaded was reported then; its attachments are not drawn.
     const Texture* texture = KivTextureLoader::TextureOf(rendererObject);
-    if (!texture)
-        return false;
+    if (!texture) return false;
     const KivSpine::BlendMode blend = slot.getData().getBlendMode();
-    if (texture != mBatchTexture || blend != mBatchBlend)
-        Flush();
+    if (texture != mBatchTexture || blend != mBatchBlend) Flush();
     mBatchTexture = texture;
     mBatchBlend = blend;
     return true;
@@ -392,8 +370,7 @@ bool SpineSkeletonComp::JoinBatch(const KivSpine::Slot& slot, const void* render
 void SpineSkeletonComp::AppendRegion(const KivSpine::Slot& slot, const KivSpine::RegionAttachment& region,
                                      const glm::vec4& color)
 {
-    if (!JoinBatch(slot, region.getRendererObject()))
-        return;
+    if (!JoinBatch(slot, region.getRendererObject())) return;
     float world[8];
     region.computeWorldVertices(slot.getBone(), world, 0, 2);
     const float* uvs = region.getUVs();
@@ -406,11 +383,9 @@ void SpineSkeletonComp::AppendRegion(const KivSpine::Slot& slot, const KivSpine:
 void SpineSkeletonComp::AppendMesh(const KivSpine::Slot& slot, const KivSpine::MeshAttachment& mesh,
                                    const glm::vec4& color)
 {
-    if (!JoinBatch(slot, mesh.getRendererObject()))
-        return;
+    if (!JoinBatch(slot, mesh.getRendererObject())) return;
     const std::size_t floats = mesh.getWorldVerticesLength();
-    if (mWorldVertices.size() < floats)
-        mWorldVertices.resize(floats);
+    if (mWorldVertices.size() < floats) mWorldVertices.resize(floats);
     mesh.computeWorldVertices(slot, mWorldVertices.data());
     const std::vector<float>& uvs = mesh.getUVs();
     const std::size_t known = std::min(floats, uvs.size());
@@ -418,8 +393,7 @@ void SpineSkeletonComp::AppendMesh(const KivSpine::Slot& slot, const KivSpine::M
     for (const std::uint16_t index : mesh.getTriangles())
     {
         const std::size_t i = 2 * static_cast<std::size_t>(index);
-        if (i + 1 >= known)
-            continue; // an index past the mesh's vertices
+        if (i + 1 >= known) continue; // an index past the mesh's vertices
         out.push_back(Vertex{glm::vec3(mWorldVertices[i], mWorldVertices[i + 1], 0.0f),
                              glm::vec2(uvs[i], 1.0f - uvs[i + 1]), color});
     }
@@ -428,8 +402,7 @@ void SpineSkeletonComp::AppendMesh(const KivSpine::Slot& slot, const KivSpine::M
 void SpineSkeletonComp::Flush()
 {
     std::vector<Vertex>& vertices = mOwnModel->vertices;
-    if (vertices.empty())
-        return;
+    if (vertices.empty()) return;
     if (KIV_GL_ALLOWED())
     {
         ApplySlotBlend(mBatchBlend, mPassBlend);
@@ -443,8 +416,7 @@ void SpineSkeletonComp::Flush()
 
 void SpineSkeletonComp::DrawDebugBones()
 {
-    if (!mSkeleton || !Graphics::Exists())
-        return;
+    if (!mSkeleton || !Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();
     glm::vec3 origin(0.0f);
     const float poseScaleX = mSkeleton->getScaleX();
@@ -462,8 +434,7 @@ void SpineSkeletonComp::DrawDebugBones()
     }
     LineRenderer* lines = graphics->GetDebugLineRenderer();
     mBoneStack.clear();
-    if (const KivSpine::Bone* root = mSkeleton->getRootBone())
-        mBoneStack.push_back(root);
+    if (const KivSpine::Bone* root = mSkeleton->getRootBone()) mBoneStack.push_back(root);
     while (!mBoneStack.empty())
     {
         const KivSpine::Bone* bone = mBoneStack.back();
@@ -474,7 +445,8 @@ void SpineSkeletonComp::DrawDebugBones()
         {
             mBoneStack.push_back(child);
             if (lines)
-                lines->AddLine(at, origin + glm::vec3(child->getWorldX(), child->getWorldY(), 0.0f), kBoneColor);
+                lines->AddLine(at, origin + glm::vec3(child->getWorldX(), child->getWorldY(), 0.0f),
+                               kBoneColor);
         }
     }
     // A second camera draws this frame's pose, not the debug one.

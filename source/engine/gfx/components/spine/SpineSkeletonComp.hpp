@@ -109,7 +109,8 @@ private:
     // Adds the slot's attachment to the batch being collected, ending that batch first when the
     // page texture or the slot's blend mode differs; false for a page without a texture.
     bool JoinBatch(const KivSpine::Slot& slot, const void* rendererObject);
-    void AppendRegion(const KivSpine::Slot& slot, const KivSpine::RegionAttachment& region, const glm::vec4& color);
+    void AppendRegion(const KivSpine::Slot& slot, const KivSpine::RegionAttachment& region,
+                      const glm::vec4& color);
     void AppendMesh(const KivSpine::Slot& slot, const KivSpine::MeshAttachment& mesh, const glm::vec4& color);
     void Flush();
 

@@ -24,16 +24,14 @@ std::size_t allocations = 0;
 
 void* Allocate(std::size_t size)
 {
-    if (counting)
-        ++allocations;
+    if (counting) ++allocations;
     return std::malloc(size ? size : 1);
 }
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    if (void* p = Allocate(size))
-        return p;
+    if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size)
@@ -97,7 +95,8 @@ TEST(SpineAllocation, PlayingAndDrawingAllocateNothingAfterWarmUp)
         "hero", json::array({KivTest::SceneJson::Transform(0, 0, 0, 3, 3),
                              {{"__type", "Kiv::SpineSkeletonComp"}, {"m_filename", "demo_hero"}}}));
     ASSERT_TRUE(engine.LoadScene(
-        "alloc", KivTest::SceneJson::Scene("alloc", json::array({KivTest::SceneJson::Space("Main", 0, {hero})}))));
+        "alloc",
+        KivTest::SceneJson::Scene("alloc", json::array({KivTest::SceneJson::Space("Main", 0, {hero})}))));
     GameObject* object = engine.Find("hero");
     auto* comp = object->GetComponent<SpineSkeletonComp>();
     ASSERT_NE(comp, nullptr);
@@ -109,10 +108,8 @@ TEST(SpineAllocation, PlayingAndDrawingAllocateNothingAfterWarmUp)
     const char* cycle[] = {"run", "attack", "jump", "idle"};
     auto frame = [&](int i)
     {
-        if (i % 30 == 0)
-            comp->SetAnimationByName(0, cycle[(i / 30) % 4], true);
-        if (i % 45 == 0)
-            comp->mbSpriteFlipX.value = !comp->mbSpriteFlipX.value;
+        if (i % 30 == 0) comp->SetAnimationByName(0, cycle[(i / 30) % 4], true);
+        if (i % 45 == 0) comp->mbSpriteFlipX.value = !comp->mbSpriteFlipX.value;
         SpineFxSlotVisible = i % 60 < 30;
         comp->Update();
         comp->Draw(false);

@@ -49,10 +49,10 @@ public:
     void Initialize() override { GetOwner()->AddListener(this, &SpineEar::OnSpine); }
     void OnSpine(Kiv_SpineEvent& e)
     {
-        heard.push_back({e.eventType, e.state, e.entry && e.entry->getAnimation() ? e.entry->getAnimation()->getName() : "",
+        heard.push_back({e.eventType, e.state,
+                         e.entry && e.entry->getAnimation() ? e.entry->getAnimation()->getName() : "",
                          e.spineEvent ? e.spineEvent->getData().getName() : ""});
-        if (action)
-            action(e);
+        if (action) action(e);
     }
     std::set<int> Types() const
     {
@@ -84,14 +84,14 @@ protected:
     }
 
     // The same with files already written.
-    SpineSkeletonComp* Place(const std::string& file, float sx = 1.0f, float sy = 1.0f, json extra = json::object())
+    SpineSkeletonComp* Place(const std::string& file, float sx = 1.0f, float sy = 1.0f,
+                             json extra = json::object())
     {
         json hero = KivTest::SceneJson::Object(
             "hero", json::array({KivTest::SceneJson::Transform(0, 0, 0, sx, sy), SkeletonComp(file, extra)}));
         json scene = KivTest::SceneJson::Scene(
             "spine", json::array({KivTest::SceneJson::Space("Main", 0, json::array({hero}))}));
-        if (!engine.LoadScene("spine" + std::to_string(++scenes), scene))
-            return nullptr;
+        if (!engine.LoadScene("spine" + std::to_string(++scenes), scene)) return nullptr;
         return engine.Find("hero")->GetComponent<SpineSkeletonComp>();
     }
 
@@ -210,7 +210,8 @@ TEST_F(SpineComp, InvisibleOrDisabledComponentsDrawNothing)
 TEST_F(SpineComp, TrackAndAnimationNumbersPastTheEndAreClampedWithAPrintedLine)
 {
     const std::string trackLine = "Spine Track Number used is too big, using the last track in array\n";
-    const std::string animationLine = "Spine Animation Number used is too big, using the last animation in array\n";
+    const std::string animationLine =
+        "Spine Animation Number used is too big, using the last animation in array\n";
     const struct
     {
         const char* what;
@@ -219,15 +220,16 @@ TEST_F(SpineComp, TrackAndAnimationNumbersPastTheEndAreClampedWithAPrintedLine)
         std::size_t track;
         const char* animation;
     } cases[] = {
-        {"track 3 of one", [](SpineSkeletonComp& c) { return c.SetAnimation(3, 1, true); }, trackLine, 0, "move"},
+        {"track 3 of one", [](SpineSkeletonComp& c) { return c.SetAnimation(3, 1, true); }, trackLine, 0,
+         "move"},
         {"by name, one track past the last",
          [](SpineSkeletonComp& c) { return c.SetAnimationByName(1, "move", true); }, "", 1, "move"},
         {"by name, two tracks past the last",
          [](SpineSkeletonComp& c) { return c.SetAnimationByName(2, "move", true); }, trackLine, 0, "move"},
-        {"animation one past the last",
-         [](SpineSkeletonComp& c) { return c.SetAnimation(0, 3, false); }, animationLine, 0, "attack"},
-        {"both too big", [](SpineSkeletonComp& c) { return c.SetAnimation(9, 9, false); }, trackLine + animationLine,
-         0, "attack"},
+        {"animation one past the last", [](SpineSkeletonComp& c) { return c.SetAnimation(0, 3, false); },
+         animationLine, 0, "attack"},
+        {"both too big", [](SpineSkeletonComp& c) { return c.SetAnimation(9, 9, false); },
+         trackLine + animationLine, 0, "attack"},
         {"empty animation on track 4 of one",
          [](SpineSkeletonComp& c) { return c.SetEmptyAnimation(4, 0.25f); }, trackLine, 0, "<empty>"},
     };
@@ -362,7 +364,8 @@ TEST_F(SpineComp, EveryCallbackReachesTheObjectAsASpineEvent)
         EXPECT_EQ(h.state, comp->GetAnimationState());
         EXPECT_EQ(h.type == 5, !h.event.empty()) << h.type;
     }
-    const auto hit = std::find_if(ear->heard.begin(), ear->heard.end(), [](const auto& h) { return h.type == 5; });
+    const auto hit =
+        std::find_if(ear->heard.begin(), ear->heard.end(), [](const auto& h) { return h.type == 5; });
     ASSERT_NE(hit, ear->heard.end());
     EXPECT_EQ(hit->event, "Hit");
     EXPECT_EQ(hit->animation, "attack");
@@ -382,8 +385,7 @@ TEST_F(SpineComp, AComponentRemovedByAHandlerHearsNothingMore)
     GameObject* hero = engine.Find("hero");
     ear->action = [&](Kiv_SpineEvent&)
     {
-        if (hero->HasComponent(comp))
-            hero->RemoveComponent(comp);
+        if (hero->HasComponent(comp)) hero->RemoveComponent(comp);
     };
     // The replacement raises four callbacks in one pass; the first removes the component.
     comp->Update();
@@ -400,8 +402,7 @@ TEST_F(SpineComp, AnObjectDestroyedByAHitHandlerIsGoneAfterTheFrame)
     int hits = 0;
     ear->action = [&](Kiv_SpineEvent& e)
     {
-        if (e.eventType == 5 && ++hits == 1)
-            GameObject::DestroyNow(engine.Find("hero"));
+        if (e.eventType == 5 && ++hits == 1) GameObject::DestroyNow(engine.Find("hero"));
     };
     engine.Step(12); // the hit lands in the seventh frame; under the sanitizers a freed pose would show
     EXPECT_EQ(hits, 1);
@@ -608,10 +609,10 @@ TEST_F(SpineRender, EveryBatchIsDrawnWithItsOwnBlendFunction)
                       .pages = {{"A", kGreen}},
                       .slots = {{"glow", "A", "additive", 20}, {"veil", "A", "screen", 20}}};
     WriteRig(engine->Path(""), rig);
-    ASSERT_TRUE(engine->Load(Build::Scene(json::array({Build::Space(
-        "Main", 0,
-        {Build::Object("hero", 0, 0, 0, 1, 1, {SkeletonComp(rig.name)}),
-         Build::CameraObject("cam", {.clear = {0.5f, 0, 0, 1}, .clearBG = true})})}))));
+    ASSERT_TRUE(engine->Load(Build::Scene(json::array(
+        {Build::Space("Main", 0,
+                      {Build::Object("hero", 0, 0, 0, 1, 1, {SkeletonComp(rig.name)}),
+                       Build::CameraObject("cam", {.clear = {0.5f, 0, 0, 1}, .clearBG = true})})}))));
     engine->Render();
     constexpr int cx = GfxEngine::kWidth / 2, cy = GfxEngine::kHeight / 2;
     EXPECT_TRUE(Near(engine->Pixel(cx, cy), kGreen)) << engine->Pixel(cx, cy);

@@ -2,7 +2,6 @@
 
 #include "support/TestSupport.hpp"
 
-
 namespace SpineTest
 {
 
@@ -47,8 +46,9 @@ std::string WriteAtlasAndPages(const std::string& root, const RigSpec& rig)
             }
         width = std::max(width, 1);
         const std::string file = rig.name + "_" + page.name + ".png";
-        GfxTest::WritePicture(root + "/Resources/Spine/" + file, width, height,
-                              std::vector<GfxTest::Rgba>(static_cast<std::size_t>(width * height), page.color));
+        GfxTest::WritePicture(
+            root + "/Resources/Spine/" + file, width, height,
+            std::vector<GfxTest::Rgba>(static_cast<std::size_t>(width * height), page.color));
         atlas += "\n" + file + "\nsize: " + std::to_string(width) + "," + std::to_string(height) +
                  "\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n" + regions;
     }
@@ -61,7 +61,8 @@ ordered_json SkeletonDocument(const RigSpec& rig)
     ordered_json attachments = ordered_json::object();
     for (const SlotSpec& slot : rig.slots)
     {
-        slots.push_back({{"name", slot.name}, {"bone", "mover"}, {"attachment", slot.name}, {"blend", slot.blend}});
+        slots.push_back(
+            {{"name", slot.name}, {"bone", "mover"}, {"attachment", slot.name}, {"blend", slot.blend}});
         attachments[slot.name][slot.name] = {{"width", slot.size}, {"height", slot.size}};
     }
     return {{"skeleton", {{"spine", "3.8.99"}}},

@@ -24,9 +24,9 @@ struct PageSpec
 struct SlotSpec
 {
     std::string name;
-    std::string page;          // the page its region lies on
+    std::string page; // the page its region lies on
     std::string blend = "normal";
-    int size = 8;              // square region, in skeleton units and pixels
+    int size = 8; // square region, in skeleton units and pixels
 };
 
 struct RigSpec
