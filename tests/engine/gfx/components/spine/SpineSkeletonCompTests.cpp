@@ -619,4 +619,20 @@ TEST_F(SpineRender, EveryBatchIsDrawnWithItsOwnBlendFunction)
     EXPECT_TRUE(Near(engine->Pixel(cx + 20, cy), {128, 0, 0, 255})) << engine->Pixel(cx + 20, cy);
 }
 
+TEST_F(SpineRender, ASkeletonOnAChildObjectStandsWhereItsObjectIs)
+{
+    using namespace GfxTest;
+    const RigSpec rig{.name = "child", .slots = {{"body", "A", "normal", 10}}};
+    WriteRig(engine->Path(""), rig);
+    json parent = Build::Object("parent", 40, 0, 0, 1, 1);
+    json child = Build::Object("hero", 0, 20, 0, 1, 1, {SkeletonComp(rig.name)});
+    parent["children"] = json::array({child});
+    ASSERT_TRUE(engine->Load(Build::Scene(
+        json::array({Build::Space("Main", 0, {parent, Build::CameraObject("cam", {.clearBG = true})})}))));
+    engine->Render();
+    constexpr int cx = GfxEngine::kWidth / 2, cy = GfxEngine::kHeight / 2;
+    EXPECT_TRUE(Near(engine->Pixel(cx + 40, cy + 20), kRed)) << engine->Pixel(cx + 40, cy + 20);
+    EXPECT_EQ(engine->Pixel(cx, cy), kBlack);
+}
+
 } // namespace
