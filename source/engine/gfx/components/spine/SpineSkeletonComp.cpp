@@ -296,6 +296,8 @@ void SpineSkeletonComp::PoseInObjectFrame()
     if (mScaleRatio.value == glm::vec2(0.0f, 0.0f)) WorkOutScaleRatio();
     const glm::vec3& scale = mTransform->Local().scale;
     // Draw places the skeleton with the object's world matrix, so it stands at the object's origin.
+    // (The inverse world matrix applied to the local position is that origin for a top-level
+    // object, and a point that has nothing to do with the object for a child one.)
     mSkeleton->setPosition(0.0f, 0.0f);
     const float sx = scale.x * mScaleRatio.value.x;
     const float sy = scale.y * mScaleRatio.value.y;
