@@ -1,7 +1,7 @@
 #include "support/EngineHarness.hpp"
 
-#include "engine/core/KivEngine.hpp"
 #include "engine/core/Configuration.hpp"
+#include "engine/core/KivEngine.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 
@@ -10,8 +10,15 @@
 
 namespace KivTest
 {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+std::vector<std::string> DemoSceneContent()
+{
+    return {"Resources/Scenes", "Resources/Sprites", "Resources/Shaders", "Resources/Data",
+            "Resources/Audio",  "Resources/Fonts",   "Resources/Spine",   "DefaultEngineResources.json"};
+}
 
 EngineHarness::EngineHarness(HarnessOptions options)
 {
@@ -21,7 +28,8 @@ EngineHarness::EngineHarness(HarnessOptions options)
         fs::copy(fs::path(KIV_GAME_DIR) / content, mWork.Path() / content,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     if (options.writeArchetypes)
-        WriteFile(mWork / "Resources/Archetypes/archetypes.archs", json{{"archetypes", options.archetypes}}.dump(4));
+        WriteFile(mWork / "Resources/Archetypes/archetypes.archs",
+                  json{{"archetypes", options.archetypes}}.dump(4));
     mCwd = std::make_unique<ScopedWorkingFolder>(mWork.Path());
     mHomeScope = std::make_unique<ScopedHome>(mHome.Path());
 
@@ -32,8 +40,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
 
 EngineHarness::~EngineHarness()
 {
-    if (Kiv::Scene::Exists())
-        Kiv::Scene::Instance()->UnloadAll();
+    if (Kiv::Scene::Exists()) Kiv::Scene::Instance()->UnloadAll();
     Kiv::DestroyEngine();
     Kiv::KivEngine::SetOptions({});
 }
@@ -96,12 +103,19 @@ namespace SceneJson
 json Transform(float x, float y, float z, float sx, float sy)
 {
     return {{"__type", "Kiv::TransformComp"},
-            {"mLocal", {{"pos", {{"x", x}, {"y", y}, {"z", z}}}, {"rot", 0.0}, {"scale", {{"x", sx}, {"y", sy}, {"z", 1.0}}}}}};
+            {"mLocal",
+             {{"pos", {{"x", x}, {"y", y}, {"z", z}}},
+              {"rot", 0.0},
+              {"scale", {{"x", sx}, {"y", sy}, {"z", 1.0}}}}}};
 }
 
 json Object(const std::string& name, json comps, json children)
 {
-    return {{"name", name}, {"spaceid", -1}, {"id", 0}, {"tags", nullptr}, {"comps", std::move(comps)},
+    return {{"name", name},
+            {"spaceid", -1},
+            {"id", 0},
+            {"tags", nullptr},
+            {"comps", std::move(comps)},
             {"children", std::move(children)}};
 }
 
@@ -116,7 +130,8 @@ json Space(const std::string& name, int layer, json children)
 
 json Scene(const std::string& name, json spaces)
 {
-    return {{"resources", {{"ResourceBundles", json::array()}, {"ResourceTypeMap", json::array()}, {"Version", 1}}},
+    return {{"resources",
+             {{"ResourceBundles", json::array()}, {"ResourceTypeMap", json::array()}, {"Version", 1}}},
             {"sceneName", name},
             {"spaces", std::move(spaces)}};
 }

@@ -4,8 +4,8 @@
 // and steps frames with a fixed frame time in the engine's own order.
 #include "support/TestSupport.hpp"
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace Kiv
@@ -26,6 +26,9 @@ struct HarnessOptions
     // folder.
     std::vector<std::string> gameContent;
 };
+
+// Everything of the game's own content that its demo scene uses, for suites that load "demo".
+std::vector<std::string> DemoSceneContent();
 
 class EngineHarness
 {
@@ -64,7 +67,8 @@ private:
 namespace SceneJson
 {
 nlohmann::json Transform(float x, float y, float z = 0.0f, float sx = 100.0f, float sy = 100.0f);
-nlohmann::json Object(const std::string& name, nlohmann::json comps = nullptr, nlohmann::json children = nullptr);
+nlohmann::json Object(const std::string& name, nlohmann::json comps = nullptr,
+                      nlohmann::json children = nullptr);
 nlohmann::json Space(const std::string& name, int layer, nlohmann::json children = nullptr);
 nlohmann::json Scene(const std::string& name, nlohmann::json spaces);
 } // namespace SceneJson

@@ -1,5 +1,6 @@
 #include "support/X11Client.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
@@ -15,21 +16,39 @@ struct Connection
     Connection() : display(XOpenDisplay(nullptr)) {}
     ~Connection()
     {
-        if (display)
-            XCloseDisplay(display);
+        if (display) XCloseDisplay(display);
     }
     Display* display;
 };
 
-Window FindByTitle(Display* display, Window window, const std::string& title)
+long OwnerPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data)
+    {
+        if (format == 32 && count == 1)
+            pid = *reinterpret_cast<long*>(data); // 32-bit properties come back as longs
+        XFree(data);
+    }
+    return pid;
+}
+
+Window FindWindow(Display* display, Window window, const std::string& title, int pid)
 {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name)
     {
-        const bool match = title == name;
+        const bool match = title == name && OwnerPid(display, window) == pid;
         XFree(name);
-        if (match)
-            return window;
+        if (match) return window;
     }
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -38,9 +57,8 @@ Window FindByTitle(Display* display, Window window, const std::string& title)
     if (XQueryTree(display, window, &root, &parent, &children, &count))
     {
         for (unsigned i = 0; i < count && !found; ++i)
-            found = FindByTitle(display, children[i], title);
-        if (children)
-            XFree(children);
+            found = FindWindow(display, children[i], title, pid);
+        if (children) XFree(children);
     }
     return found;
 }
@@ -52,15 +70,14 @@ bool DisplayAvailable()
     return connection.display != nullptr;
 }
 
-unsigned long WaitForWindow(const std::string& title, double timeoutSeconds)
+unsigned long WaitForWindow(const std::string& title, int pid, double timeoutSeconds)
 {
     Connection connection;
-    if (!connection.display)
-        return 0;
+    if (!connection.display) return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (Window window = FindByTitle(connection.display, DefaultRootWindow(connection.display), title))
+        if (Window window = FindWindow(connection.display, DefaultRootWindow(connection.display), title, pid))
             return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -70,8 +87,7 @@ unsigned long WaitForWindow(const std::string& title, double timeoutSeconds)
 bool RequestClose(unsigned long window)
 {
     Connection connection;
-    if (!connection.display || !window)
-        return false;
+    if (!connection.display || !window) return false;
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;

@@ -1,5 +1,5 @@
 #pragma once
-// A few X11 calls for tests that drive the real executable: find its window by title and ask it
+// A few X11 calls for tests that drive the real executable: find its window and ask it
 // to close the way a window manager does (a WM_DELETE_WINDOW client message).
 #include <string>
 
@@ -8,8 +8,10 @@ namespace KivTest::X11
 
 // True when a display can be opened.
 bool DisplayAvailable();
-// Waits up to timeoutSeconds for a top-level window with this title; 0 when none appears.
-unsigned long WaitForWindow(const std::string& title, double timeoutSeconds);
+// Waits up to timeoutSeconds for a window with this title owned by the process pid (its
+// _NET_WM_PID), so other test processes' windows of the same title on one display never match;
+// 0 when none appears.
+unsigned long WaitForWindow(const std::string& title, int pid, double timeoutSeconds);
 // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to the window.
 bool RequestClose(unsigned long window);
 

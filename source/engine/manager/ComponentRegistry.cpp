@@ -8,6 +8,7 @@
 #include "engine/gfx/components/Light.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/components/Text.hpp"
+#include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -36,6 +37,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
     factory.Register<SMComponent>();
+    factory.Register<SpineSkeletonComp>();
     factory.Register<MusicMgr>();
 }
 

@@ -11,11 +11,12 @@ using namespace KivAudioTest;
 TEST(DemoScene, PlaysItsMusicAndStartsTheDripsOnTheMusicsSyncPoint)
 {
     KivTest::HarnessOptions options;
-    options.gameContent = {"Resources/Scenes", "Resources/Data", "Resources/Audio", "Resources/Fonts"};
+    options.gameContent = KivTest::DemoSceneContent();
     AudioRig rig(options);
     SoundSystem* sound = rig.Sound();
     for (std::size_t i = 0; i < SoundSystem::kMusicEmitterCount; ++i)
-        EXPECT_TRUE(Playing(sound->GetChannel(sound->GetMusicSound(i)))) << "music file " << i << " did not load";
+        EXPECT_TRUE(Playing(sound->GetChannel(sound->GetMusicSound(i))))
+            << "music file " << i << " did not load";
     EXPECT_TRUE(rig.LibraryLog().empty());
 
     ASSERT_TRUE(Scene::Instance()->Load("demo"));

@@ -63,7 +63,8 @@ TEST(GameStates, QuitEndsTheLoopAfterThePassWithExitAndFreeButNoUnload)
     int passes = 0;
     states->Begin(1);
     states->Run(
-        [&] {
+        [&]
+        {
             if (++passes == 2)
             {
                 Kiv_QuitGameEvent quit;
@@ -73,8 +74,8 @@ TEST(GameStates, QuitEndsTheLoopAfterThePassWithExitAndFreeButNoUnload)
         },
         [&] { log.push_back("unload scene"); });
     EXPECT_EQ(passes, 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"Load", "Initialize", "Enter", "pass continues", "unload scene", "Exit",
-                                             "Free"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Load", "Initialize", "Enter", "pass continues", "unload scene",
+                                             "Exit", "Free"}));
 }
 
 TEST(GameStates, RestartReentersWithoutLoad)
@@ -92,7 +93,8 @@ TEST(GameStates, RestartReentersWithoutLoad)
     ASSERT_TRUE(states->AddState(counter));
     int passes = 0;
     states->Begin(5);
-    states->Run([&] { states->nextId = ++passes == 1 ? GameStateMgr::kRestart : GameStateMgr::kQuit; }, [] {});
+    states->Run([&] { states->nextId = ++passes == 1 ? GameStateMgr::kRestart : GameStateMgr::kQuit; },
+                [] {});
     EXPECT_EQ(counter->loads, 1);
     EXPECT_EQ(counter->enters, 2);
     EXPECT_EQ(states->previousId, 5);
@@ -156,8 +158,8 @@ TEST(Program, ASecondInstanceExitsAtOnce)
     Platform::FileLock held;
     ASSERT_TRUE(held.Acquire(temp + ".lock"));
 
-    const std::string command = "cd '" + work.Path().string() + "' && HOME='" + home.Path().string() + "' DISPLAY= '" +
-                                KIV_BINARY_DIR + "/source/TolmBrask'";
+    const std::string command = "cd '" + work.Path().string() + "' && HOME='" + home.Path().string() +
+                                "' DISPLAY= '" + KIV_BINARY_DIR + "/source/TolmBrask'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
@@ -165,17 +167,16 @@ TEST(Program, ASecondInstanceExitsAtOnce)
 
 TEST(Program, ClosingTheWindowQuitsAndWritesTheSessionSettings)
 {
-    if (!KivTest::X11::DisplayAvailable())
-        GTEST_SKIP() << "no display";
+    if (!KivTest::X11::DisplayAvailable()) GTEST_SKIP() << "no display";
     KivTest::TempFolder home("home");
     KivTest::TempFolder work("work");
     std::filesystem::copy(KIV_GAME_DIR, work.Path(), std::filesystem::copy_options::recursive);
 
-    const int pid = KivTest::StartProcess(std::string(KIV_BINARY_DIR) + "/source/TolmBrask", work.Path(), home.Path());
+    const int pid =
+        KivTest::StartProcess(std::string(KIV_BINARY_DIR) + "/source/TolmBrask", work.Path(), home.Path());
     ASSERT_GT(pid, 0);
-    const unsigned long window = KivTest::X11::WaitForWindow("Tolm Brask", 60.0);
-    if (!window)
-        KivTest::WaitForExit(pid, 0.0);
+    const unsigned long window = KivTest::X11::WaitForWindow("Tolm Brask", pid, 60.0);
+    if (!window) KivTest::WaitForExit(pid, 0.0);
     ASSERT_NE(window, 0u) << "the game window never appeared";
     ASSERT_TRUE(KivTest::X11::RequestClose(window));
     EXPECT_EQ(KivTest::WaitForExit(pid, 60.0), 0);

@@ -25,8 +25,7 @@ KivTest::HarnessOptions DemoContent(bool window)
 {
     KivTest::HarnessOptions options;
     options.window = window;
-    options.gameContent = {"Resources/Scenes", "Resources/Sprites", "Resources/Shaders", "Resources/Data",
-                           "Resources/Fonts", "DefaultEngineResources.json"};
+    options.gameContent = KivTest::DemoSceneContent();
     return options;
 }
 
