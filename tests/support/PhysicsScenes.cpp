@@ -252,7 +252,7 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
         if (Chance(rng, 10))
         {
             CollisionComp* extra = scene.AddCollider(object, RandomShape(rng), randomTag(rng), false, false);
-            extra->mTransform.value = {{Uniform(rng, -0.5f, 0.5f), Uniform(rng, -0.5f, 0.5f), 0.0f}, {0.5f, 0.5f, 1.0f}, 0.3f};
+            extra->Local() = {{Uniform(rng, -0.5f, 0.5f), Uniform(rng, -0.5f, 0.5f), 0.0f}, {0.5f, 0.5f, 1.0f}, 0.3f};
         }
         if (Chance(rng, 45))
         {

@@ -3,6 +3,7 @@
 // that needs per-frame work registers with a system in Initialize and leaves it in Shutdown or its
 // destructor.
 #include "engine/manager/IBase.hpp"
+#include "engine/manager/Placement.hpp"
 #include "engine/serializer/Serializable.hpp"
 
 namespace Kiv
@@ -41,7 +42,12 @@ public:
     bool IsBeingDestroyed() const { return mbBeingDestroyed; }
     void MarkBeingDestroyed() { mbBeingDestroyed = true; }
 
-    PROP_MAP& GetProperties() { return mProps; }
+    // Writes through the map may change anything, a placement too: it signals Placement.
+    PROP_MAP& GetProperties()
+    {
+        Placement::StructureChanged();
+        return mProps;
+    }
     const PROP_MAP& GetProperties() const { return mProps; }
 
 protected:

@@ -19,10 +19,12 @@ void JsonTraits<ECollisionShape>::Read(const json& j, ECollisionShape& v)
     }
 }
 
-CollisionComp::CollisionComp()
+CollisionComp::CollisionComp() : CollisionComp(ECollisionShape::AABB) {}
+
+CollisionComp::CollisionComp(ECollisionShape shape)
 {
     mGhost.value = false;
-    mCollisionShape.value = ECollisionShape::AABB;
+    mCollisionShape.value = shape;
     mTransform.value = Transform3D{};
     mCollisionType.value = "default";
     mbIsMainCollider.value = true;
@@ -44,6 +46,30 @@ void CollisionComp::Initialize()
     CollisionTable* table = CollisionTable::Instance();
     if (!table->HasTag(mCollisionType.value))
         table->AddTag(mCollisionType.value);
+}
+
+void CollisionComp::SetOwner(GameObject* owner)
+{
+    IComp::SetOwner(owner);
+    Placement::StructureChanged();
+}
+
+void CollisionComp::FromJson(const json& j)
+{
+    Placement::StructureChanged();
+    IComp::FromJson(j);
+}
+
+void CollisionComp::SetShape(ECollisionShape shape)
+{
+    mCollisionShape.value = shape;
+    Placement::StructureChanged();
+}
+
+Transform3D& CollisionComp::Local()
+{
+    Placement::StructureChanged();
+    return mTransform.value;
 }
 
 Transform3D CollisionComp::Place(const Transform3D& w, const Transform3D& l)

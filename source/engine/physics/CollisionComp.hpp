@@ -2,7 +2,8 @@
 // Collider components: an axis-aligned box, a circle or a rotated box placed relative to the
 // owner's transform and tagged with a collision tag. A collider joins its space's list in
 // CollisionMgr when it initialises and leaves it in its destructor; one collider per object can be
-// the main collider the physics step uses for the object's rigid body.
+// the main collider the physics step uses for the object's rigid body. The shape and the offset are
+// read and written through accessors that signal Placement, as do the JSON read and a new owner.
 #include "engine/manager/IComp.hpp"
 #include "engine/manager/TransformComp.hpp"
 #include "engine/physics/CollisionGeometry.hpp"
@@ -33,10 +34,17 @@ public:
     // Joins the space's collider list, becomes the main collider when flagged, and adds an unknown
     // tag to the collision table.
     void Initialize() override;
+    void SetOwner(GameObject* owner) override;
+    void FromJson(const json& j) override;
     // The inspector panel comes with the editor.
     bool IsEditable() const override { return true; }
 
     ECollisionShape GetShape() const { return mCollisionShape.value; }
+    void SetShape(ECollisionShape shape);
+    // The collider relative to its owner ("transform"). The non-const one is for writing at once,
+    // like TransformComp::Local.
+    const Transform3D& Local() const { return mTransform.value; }
+    Transform3D& Local();
     const std::string& GetTag() const { return mCollisionType.value; }
     bool IsGhost() const { return mGhost.value; }
     // The collider in world coordinates, from the owner's cached transform.
@@ -51,11 +59,20 @@ public:
     GameObject* GetRegisteredSpace() const { return mRegisteredSpace; }
     std::size_t GetRegisteredSlot() const { return mRegisteredSlot; }
 
+    // The properties in their registration order; the two a placement depends on are private.
     Property<bool> mGhost{"mGhost", mProps};
+
+private:
     Property<ECollisionShape> mCollisionShape{"mCollisionShape", mProps};
     Property<Transform3D> mTransform{"transform", mProps};
+
+public:
     Property<std::string> mCollisionType{"collision_type", mProps};
     Property<bool> mbIsMainCollider{"IsMain_phys_collider", mProps};
+
+protected:
+    // The shape classes' constructor.
+    explicit CollisionComp(ECollisionShape shape);
 
 private:
     friend class CollisionMgr;
@@ -78,14 +95,14 @@ class CircleCollision : public CollisionComp
 {
     KIV_TYPE(CircleCollision, CollisionComp, "Kiv::CircleCollision")
 public:
-    CircleCollision() { mCollisionShape.value = ECollisionShape::Circle; }
+    CircleCollision() : CollisionComp(ECollisionShape::Circle) {}
 };
 
 class OBBCollision : public CollisionComp
 {
     KIV_TYPE(OBBCollision, CollisionComp, "Kiv::OBBCollision")
 public:
-    OBBCollision() { mCollisionShape.value = ECollisionShape::OBB; }
+    OBBCollision() : CollisionComp(ECollisionShape::OBB) {}
 };
 
 } // namespace Kiv

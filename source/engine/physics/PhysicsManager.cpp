@@ -282,11 +282,13 @@ bool PhysicsManager::ResolveBroadPhase(GameObject* root, const BodySpace& space,
     std::vector<std::size_t> keys;
     auto collect = [&](std::size_t slotA, std::size_t after) {
         keys.clear();
-        colliders->ForEachOverlap(colliders->GetBounds(slotA), [&](std::size_t slot) {
+        const Bounds& bounds = colliders->GetBounds(slotA);
+        for (std::uint32_t slot : colliders->Neighbours(slotA))
+        {
             const int key = mParticipant[slot];
-            if (key > static_cast<int>(after))
+            if (key > static_cast<int>(after) && colliders->GetBounds(slot).Overlaps(bounds))
                 keys.push_back(static_cast<std::size_t>(key));
-        });
+        }
         std::sort(keys.begin(), keys.end());
     };
     for (unsigned iteration = 0; iteration < iterations; ++iteration)

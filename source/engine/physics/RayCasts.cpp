@@ -49,22 +49,13 @@ std::vector<RayHit> CollisionMgr::RayCastAllPairs(const glm::vec3& origin, const
 std::vector<RayHit> CollisionMgr::RayCastBroadPhase(const glm::vec3& origin, const glm::vec3& direction,
                                                     ColliderSpace& space)
 {
-    space.Refresh();
+    Refresh(space);
     mHits.clear();
-    auto test = [&](std::size_t slot) {
-        CollisionComp* collider = space.At(slot);
-        if (!IsLive(collider))
-            return;
-        const float distance = RayDistance(origin, direction, collider->GetShape(), space.World(slot));
-        if (distance >= 0.0f)
+    space.ForEachOnRay(origin, direction, [&](std::size_t slot) {
+        const float distance = RayDistance(origin, direction, space.Shape(slot), space.World(slot));
+        if (distance >= 0.0f && IsLive(space.At(slot)))
             mHits.push_back({distance, slot});
-    };
-    if (direction.z == 0.0f)
-        space.ForEachOnRay(origin, direction, test);
-    else // a ray leaving the plane meets boxes the plane's grid cannot find
-        for (std::size_t slot = 0; slot < space.SlotCount(); ++slot)
-            if (space.IsPlaced(slot))
-                test(slot);
+    });
     std::sort(mHits.begin(), mHits.end(), [](const Candidate& a, const Candidate& b) {
         return a.distance < b.distance || (a.distance == b.distance && a.slot < b.slot);
     });

@@ -22,6 +22,8 @@ struct Outcome
 Outcome Simulate(CollisionAlgorithm algorithm, std::uint32_t seed, void (*build)(PhysicsScene&, std::uint32_t), int steps)
 {
     CollisionMgr::Instance()->SetAlgorithm(algorithm);
+    // Every refresh also re-reads everything: a change the placement signals missed is reported.
+    ColliderSpace::SetCheckSignals(true);
     FrameRateController::Instance()->frameTime = 1.0 / 60.0;
     FrameRateController::Instance()->timeScale = 1.0;
     SetSceneCollisionTable();
@@ -39,6 +41,7 @@ Outcome Simulate(CollisionAlgorithm algorithm, std::uint32_t seed, void (*build)
         run.state = scene.Describe();
     }
     CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::BroadPhase);
+    ColliderSpace::SetCheckSignals(false);
     return run;
 }
 

@@ -75,7 +75,7 @@ TEST_P(Physics, ColliderPlacementShapesAndTags)
 
     GameObject* owner = scene.AddObject("turned", {10, 0, 0}, {100, 100, 1}, std::numbers::pi_v<float> / 2);
     CollisionComp* collider = scene.AddCollider(owner, ECollisionShape::AABB, "Enemy");
-    collider->mTransform.value.position = {0.5f, 0, 0};
+    collider->Local().position = {0.5f, 0, 0};
     const Transform3D world = collider->GetWorldTransform();
     EXPECT_NEAR(world.position.x, 10.0f, 1e-4f);
     EXPECT_NEAR(world.position.y, 50.0f, 1e-4f);
