@@ -92,8 +92,8 @@ CollisionComp* PhysicsScene::AddCollider(GameObject* object, ECollisionShape sha
     CollisionComp* collider = shape == ECollisionShape::Circle ? new CircleCollision()
                               : shape == ECollisionShape::OBB  ? static_cast<CollisionComp*>(new OBBCollision())
                                                                : new AABBCollision();
-    collider->mCollisionType.value = tag;
-    collider->mGhost.value = ghost;
+    collider->SetTag(tag);
+    collider->SetGhost(ghost);
     collider->mbIsMainCollider.value = main;
     object->AddComponent(collider);
     collider->Initialize();
@@ -303,7 +303,7 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
                 else if (roll < 82)
                 {
                     if (auto* c = static_cast<CollisionComp*>(target->GetComponentDerivedFrom<CollisionComp>()))
-                        c->mCollisionType.value = randomTag(r);
+                        c->SetTag(randomTag(r));
                 }
                 else if (roll < 85)
                 {

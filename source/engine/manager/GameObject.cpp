@@ -163,6 +163,12 @@ void GameObject::SetTransform(TransformComp* transform)
     Placement::StructureChanged();
 }
 
+void GameObject::SetMainCollider(CollisionComp* collider)
+{
+    mMainCollider = collider;
+    Placement::StructureChanged();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tree
 

@@ -7,10 +7,11 @@
 //   transform, once until the queue is next taken, so the cache re-reads only the transforms
 //   written. The reference `Local()` returns is for writing at once: a write through a reference
 //   kept past a ray cast or a collision event is not seen (fetch it again instead of keeping it).
-// - Everything else a placement is computed from: an object's parent link, its component list and
-//   cached transform, a component's owner, a collider's shape and offset, a component read from
-//   JSON, written through its property map or destroyed. `StructureChanged` counts the structure
-//   epoch up and empties the queue: the cache then re-reads everything.
+// - Everything else a placement is computed from: an object's parent link, its component list,
+//   cached transform and main collider, a component's owner, a collider's shape and offset, a
+//   component read from JSON, written through its property map or destroyed. `StructureChanged`
+//   counts the structure epoch up and empties the queue: the cache then re-reads everything, and
+//   the physics step re-reads which collider places each body.
 // A signal may be conservative (a non-const `Local()` used only to read): it costs a re-read, never a
 // wrong placement. The queue has one reader, `CollisionMgr`, which hands it on to every space.
 #include <cstdint>

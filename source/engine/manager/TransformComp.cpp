@@ -91,12 +91,6 @@ void TransformComp::Shutdown()
     Placement::StructureChanged();
 }
 
-void TransformComp::SetOwner(GameObject* owner)
-{
-    IComp::SetOwner(owner);
-    Placement::StructureChanged();
-}
-
 void TransformComp::FromJson(const json& j)
 {
     Placement::Moved(this, mMovedMark);

@@ -48,7 +48,6 @@ public:
 
     void Initialize() override;
     void Shutdown() override;
-    void SetOwner(GameObject* owner) override;
     void FromJson(const json& j) override;
     bool IsEditable() const override { return true; }
 

@@ -3,6 +3,7 @@
 #include "engine/core/MessageBox.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/physics/CollisionComp.hpp"
+#include "engine/physics/CollisionMgr.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -93,18 +94,6 @@ bool TooLoose(const Bounds& filed, const Bounds& b)
            (filed.max.y - filed.min.y) > (b.max.y - b.min.y) + slack;
 }
 
-void InsertSorted(std::vector<std::uint32_t>& list, std::uint32_t value)
-{
-    list.insert(std::lower_bound(list.begin(), list.end(), value), value);
-}
-
-void EraseSorted(std::vector<std::uint32_t>& list, std::uint32_t value)
-{
-    auto it = std::lower_bound(list.begin(), list.end(), value);
-    if (it != list.end() && *it == value)
-        list.erase(it);
-}
-
 // Swap-removes the entry at pos from an unordered list whose entries record their position.
 template <class Entry, class Position>
 void EraseAt(std::vector<Entry>& list, std::uint32_t pos, Position&& positionOf)
@@ -117,13 +106,69 @@ void EraseAt(std::vector<Entry>& list, std::uint32_t pos, Position&& positionOf)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Neighbour lists
+
+void NeighbourList::Insert(std::uint32_t value)
+{
+    if (mSize < kInPlace)
+    {
+        std::uint32_t* at = std::lower_bound(mInPlace, mInPlace + mSize, value);
+        std::copy_backward(at, mInPlace + mSize, mInPlace + mSize + 1);
+        *at = value;
+    }
+    else
+    {
+        if (mSize == kInPlace)
+            mMore.assign(mInPlace, mInPlace + kInPlace);
+        mMore.insert(std::lower_bound(mMore.begin(), mMore.end(), value), value);
+    }
+    ++mSize;
+}
+
+void NeighbourList::Erase(std::uint32_t value)
+{
+    std::uint32_t* first = mSize <= kInPlace ? mInPlace : mMore.data();
+    std::uint32_t* last = first + mSize;
+    std::uint32_t* at = std::lower_bound(first, last, value);
+    if (at == last || *at != value)
+        return;
+    std::copy(at + 1, last, at);
+    --mSize;
+    if (mSize == kInPlace)
+    {
+        std::copy(mMore.begin(), mMore.begin() + kInPlace, mInPlace);
+        mMore.clear();
+    }
+    else if (mSize > kInPlace)
+        mMore.pop_back();
+}
+
+void NeighbourList::Assign(const std::vector<std::uint32_t>& sorted)
+{
+    mSize = static_cast<std::uint32_t>(sorted.size());
+    if (mSize <= kInPlace)
+    {
+        std::copy(sorted.begin(), sorted.end(), mInPlace);
+        mMore.clear();
+    }
+    else
+        mMore = sorted;
+}
+
+void NeighbourList::Clear()
+{
+    mSize = 0;
+    mMore.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 
 std::size_t ColliderSpace::Add(CollisionComp* collider)
 {
     mSlots.push_back(Slot{});
-    mSlots.back().collider = collider;
     mPlaced.push_back(Placed{});
+    mPlaced.back().collider = collider;
     mNeighbours.emplace_back();
     mVisitStamp.push_back(0);
     ++mLive;
@@ -133,14 +178,14 @@ std::size_t ColliderSpace::Add(CollisionComp* collider)
 
 void ColliderSpace::Remove(std::size_t index, const CollisionComp* collider)
 {
-    if (index >= mSlots.size() || mSlots[index].collider != collider)
+    if (index >= mSlots.size() || mPlaced[index].collider != collider)
         return;
     Unfile(index);
     LinkSlot(index, nullptr, -1);
-    Slot& slot = mSlots[index];
-    slot.collider = nullptr;
-    slot.valid = false;
+    mSlots[index].valid = false;
+    mPlaced[index].collider = nullptr;
     mPlaced[index].placed = false;
+    mPlaced[index].live = false;
     --mLive;
     if (mLocks == 0)
         Compact();
@@ -150,7 +195,7 @@ std::vector<CollisionComp*> ColliderSpace::Colliders() const
 {
     std::vector<CollisionComp*> live;
     live.reserve(mLive);
-    for (const Slot& slot : mSlots)
+    for (const Placed& slot : mPlaced)
         if (slot.collider)
             live.push_back(slot.collider);
     return live;
@@ -158,10 +203,11 @@ std::vector<CollisionComp*> ColliderSpace::Colliders() const
 
 void ColliderSpace::DetachAll()
 {
-    for (Slot& slot : mSlots)
+    for (const Placed& slot : mPlaced)
         if (slot.collider)
             slot.collider->mRegisteredSpace = nullptr;
     mSlots.clear();
+    mPlaced.clear();
     mLive = 0;
     ForgetAll();
 }
@@ -178,16 +224,16 @@ void ColliderSpace::Compact()
     const std::size_t empty = mSlots.size() - mLive;
     if (empty <= std::max<std::size_t>(16, mLive))
         return;
-    std::vector<Slot> kept;
+    std::vector<Placed> kept;
     kept.reserve(mLive);
-    for (Slot& slot : mSlots)
+    for (const Placed& slot : mPlaced)
         if (slot.collider)
         {
             slot.collider->mRegisteredSlot = kept.size();
-            kept.push_back(Slot{});
+            kept.push_back(Placed{});
             kept.back().collider = slot.collider;
         }
-    mSlots.swap(kept);
+    mPlaced.swap(kept);
     // Everything is read and filed again on the next refresh.
     ForgetAll();
 }
@@ -195,15 +241,15 @@ void ColliderSpace::Compact()
 void ColliderSpace::ForgetAll()
 {
     // Slots keep only their collider: every link and filing is made again by a full re-read.
-    for (Slot& slot : mSlots)
+    for (Placed& slot : mPlaced)
     {
         CollisionComp* collider = slot.collider;
-        slot = Slot{};
+        slot = Placed{};
         slot.collider = collider;
     }
-    mPlaced.assign(mSlots.size(), Placed{});
-    mNeighbours.assign(mSlots.size(), {});
-    mVisitStamp.assign(mSlots.size(), 0);
+    mSlots.assign(mPlaced.size(), Slot{});
+    mNeighbours.assign(mPlaced.size(), NeighbourList{});
+    mVisitStamp.assign(mPlaced.size(), 0);
     mNodes.clear();
     mNodeIndex.clear();
     mDependents.clear();
@@ -418,7 +464,8 @@ void ColliderSpace::Touch(int index)
 bool ColliderSpace::VerifySlot(std::size_t index)
 {
     Slot& slot = mSlots[index];
-    const CollisionComp* collider = slot.collider;
+    ReadFlags(index);
+    const CollisionComp* collider = mPlaced[index].collider;
     GameObject* owner = collider->mOwner;
     const TransformComp* transform = owner ? owner->GetTransform() : nullptr;
     GameObject* chainOwner = transform ? transform->GetOwner() : nullptr;
@@ -449,6 +496,43 @@ bool ColliderSpace::VerifySlot(std::size_t index)
     return true;
 }
 
+bool ColliderSpace::VerifyValues(std::size_t index)
+{
+    // Since the last full re-read of the slot nothing but the values of transforms can have
+    // changed: anything else is a structure change, which re-reads everything.
+    Slot& slot = mSlots[index];
+    if (!slot.valid)
+        return VerifySlot(index);
+    const Node* above = slot.parentNode >= 0 ? &mNodes[static_cast<std::size_t>(slot.parentNode)] : nullptr;
+    if ((!above || above->version == slot.parentVersion) &&
+        (!slot.transform || SameBits(slot.transform->Local(), slot.ownerLocal)))
+        return false;
+    slot.parentVersion = above ? above->version : 0;
+    if (slot.transform)
+        slot.ownerLocal = slot.transform->Local();
+    return true;
+}
+
+bool ColliderSpace::ReadFlags(std::size_t index)
+{
+    Placed& placed = mPlaced[index];
+    const CollisionComp* collider = placed.collider;
+    const bool live = CollisionMgr::IsLive(collider);
+    const bool active = collider->IsActive();
+    const int tagId = collider->GetTagId();
+    const bool same = live == placed.live && active == placed.active && tagId == placed.tagId;
+    placed.live = live;
+    placed.active = active;
+    placed.tagId = tagId;
+    return !same;
+}
+
+void ColliderSpace::ColliderChanged(std::size_t index, const CollisionComp* collider)
+{
+    if (index < mPlaced.size() && mPlaced[index].collider == collider)
+        ReadFlags(index);
+}
+
 void ColliderSpace::Recompute(std::size_t index)
 {
     Slot& slot = mSlots[index];
@@ -460,7 +544,7 @@ void ColliderSpace::Recompute(std::size_t index)
     }
     Placed& placed = mPlaced[index];
     placed.world = CollisionComp::Place(ownerWorld, slot.colliderLocal);
-    placed.shape = slot.shape;
+    placed.shape = static_cast<std::uint8_t>(slot.shape);
     placed.bounds = BoundsOf(placed.world, slot.shape);
     placed.placed = IsFinite(placed.world) && Finite(placed.bounds);
     slot.valid = true;
@@ -508,13 +592,13 @@ void ColliderSpace::VerifyAll()
     for (std::size_t i = 0; i < mSlots.size(); ++i)
     {
         if (i + kAhead < mSlots.size())
-            if (const Slot& next = mSlots[i + kAhead]; next.collider)
+            if (const Slot& next = mSlots[i + kAhead]; next.seenCollider)
             {
-                Prefetch(next.collider, sizeof(CollisionComp));
+                Prefetch(next.seenCollider, sizeof(CollisionComp));
                 Prefetch(next.owner, sizeof(GameObject));
                 Prefetch(next.transform, sizeof(TransformComp));
             }
-        if (mSlots[i].collider && VerifySlot(i))
+        if (mPlaced[i].collider && VerifySlot(i))
             Recompute(i);
     }
     PruneNodes();
@@ -563,7 +647,7 @@ void ColliderSpace::VerifyDirty()
     {
         const std::uint32_t index = mDirtySlots[k];
         mSlots[index].dirty = false;
-        if (mSlots[index].collider && VerifySlot(index))
+        if (mPlaced[index].collider && VerifyValues(index))
             Recompute(index);
     }
     mDirtySlots.clear();
@@ -574,17 +658,23 @@ void ColliderSpace::CheckSignals()
     ++mRefreshCount;
     std::size_t missed = 0;
     for (std::size_t i = 0; i < mSlots.size(); ++i)
-        if (mSlots[i].collider && VerifySlot(i))
+    {
+        if (!mPlaced[i].collider)
+            continue;
+        if (ReadFlags(i))
+            ++missed;
+        if (VerifySlot(i))
         {
             Recompute(i);
             ++missed;
         }
-    KIV_ASSERT(missed == 0, "%zu collider placements changed without a placement signal", missed);
+    }
+    KIV_ASSERT(missed == 0, "%zu collider placements or flags changed without a signal", missed);
 }
 
 void ColliderSpace::RefreshSlot(std::size_t index)
 {
-    if (mSlots[index].collider && VerifySlot(index))
+    if (mPlaced[index].collider && VerifyValues(index))
         Recompute(index);
 }
 
@@ -626,22 +716,22 @@ void ColliderSpace::File(std::size_t index, const Bounds& filed)
             found.push_back(other);
     });
     std::sort(found.begin(), found.end());
-    std::vector<std::uint32_t>& old = mNeighbours[index];
-    auto o = old.begin();
+    const NeighbourList& old = mNeighbours[index];
+    const std::uint32_t* o = old.begin();
     auto n = found.begin();
     while (o != old.end() || n != found.end())
     {
         if (n == found.end() || (o != old.end() && *o < *n))
-            EraseSorted(mNeighbours[*o++], entry);
+            mNeighbours[*o++].Erase(entry);
         else if (o == old.end() || *n < *o)
-            InsertSorted(mNeighbours[*n++], entry);
+            mNeighbours[*n++].Insert(entry);
         else
         {
             ++o;
             ++n;
         }
     }
-    mNeighbours[index].swap(found);
+    mNeighbours[index].Assign(found);
 }
 
 void ColliderSpace::Unfile(std::size_t index)
@@ -652,8 +742,8 @@ void ColliderSpace::Unfile(std::size_t index)
     const auto entry = static_cast<std::uint32_t>(index);
     mGrid.Remove(entry);
     for (std::uint32_t other : mNeighbours[index])
-        EraseSorted(mNeighbours[other], entry);
-    mNeighbours[index].clear();
+        mNeighbours[other].Erase(entry);
+    mNeighbours[index].Clear();
     slot.isFiled = false;
 }
 

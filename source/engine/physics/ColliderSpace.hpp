@@ -33,6 +33,27 @@ namespace Kiv
 class CollisionComp;
 class GameObject;
 
+// A slot's neighbours, ascending: a few in place, in one cache line with the count, more on the heap.
+class alignas(64) NeighbourList
+{
+public:
+    const std::uint32_t* begin() const { return mSize <= kInPlace ? mInPlace : mMore.data(); }
+    const std::uint32_t* end() const { return begin() + mSize; }
+    std::size_t size() const { return mSize; }
+    std::uint32_t operator[](std::size_t i) const { return begin()[i]; }
+    // Insert takes a value not listed; Erase ignores one not listed.
+    void Insert(std::uint32_t value);
+    void Erase(std::uint32_t value);
+    void Assign(const std::vector<std::uint32_t>& sorted);
+    void Clear();
+
+private:
+    static constexpr std::uint32_t kInPlace = 9;
+    std::uint32_t mSize = 0;
+    std::uint32_t mInPlace[kInPlace] = {};
+    std::vector<std::uint32_t> mMore; // all of them while there are more than kInPlace
+};
+
 class ColliderSpace
 {
 public:
@@ -40,8 +61,8 @@ public:
     std::size_t Add(CollisionComp* collider);
     // Empties the slot when it still holds that collider.
     void Remove(std::size_t slot, const CollisionComp* collider);
-    CollisionComp* At(std::size_t slot) const { return mSlots[slot].collider; }
-    std::size_t SlotCount() const { return mSlots.size(); }
+    CollisionComp* At(std::size_t slot) const { return mPlaced[slot].collider; }
+    std::size_t SlotCount() const { return mPlaced.size(); }
     std::size_t LiveCount() const { return mLive; }
     // The live colliders, in order.
     std::vector<CollisionComp*> Colliders() const;
@@ -58,19 +79,26 @@ public:
     // What may have changed since the last Refresh.
     void StructureChanged() { mAllStale = true; }
     void TransformMoved(const TransformComp* transform);
+    // The collider in the slot changed its tag or active flag.
+    void ColliderChanged(std::size_t slot, const CollisionComp* collider);
     // Brings the placement of every slot the signals name up to date. Returns true when anything
     // differed.
     bool Refresh();
-    // Re-reads one slot after the physics step moved its owner (its ancestors unchanged).
+    // Re-reads one slot after the physics step moved its owner: only the values of its owner's
+    // transform may have changed since the last Refresh.
     void RefreshSlot(std::size_t slot);
     const Transform3D& World(std::size_t slot) const { return mPlaced[slot].world; }
     const Bounds& GetBounds(std::size_t slot) const { return mPlaced[slot].bounds; }
-    // The collider's shape as the placement was computed with it.
-    ECollisionShape Shape(std::size_t slot) const { return mPlaced[slot].shape; }
+    // The collider's shape as the placement was computed with it, and its tag id, active flag and
+    // liveness (CollisionMgr::IsLive) as they are now.
+    ECollisionShape Shape(std::size_t slot) const { return static_cast<ECollisionShape>(mPlaced[slot].shape); }
+    int TagId(std::size_t slot) const { return mPlaced[slot].tagId; }
+    bool IsActive(std::size_t slot) const { return mPlaced[slot].active; }
+    bool IsLive(std::size_t slot) const { return mPlaced[slot].live; }
     // A slot whose world placement is finite; only those can hit anything.
     bool IsPlaced(std::size_t slot) const { return mPlaced[slot].placed; }
     // The slots whose filed bounds overlap this one's, ascending; empty for a slot not placed.
-    const std::vector<std::uint32_t>& Neighbours(std::size_t slot) const { return mNeighbours[slot]; }
+    const NeighbourList& Neighbours(std::size_t slot) const { return mNeighbours[slot]; }
 
     // Calls visit(slot) once, in no particular order, for every placed slot a ray from `origin`
     // along `direction` can hit (and some it cannot).
@@ -82,17 +110,20 @@ public:
     static void SetCheckSignals(bool check) { sCheckSignals = check; }
 
 private:
-    // What the pass, the resolution and the ray casts read, packed together.
-    struct Placed
+    // What the pass, the resolution and the ray casts read, in one cache line.
+    struct alignas(64) Placed
     {
         Transform3D world;
+        int tagId = -1;
         Bounds bounds;
-        ECollisionShape shape = ECollisionShape::AABB;
+        CollisionComp* collider = nullptr; // null in an emptied slot
+        std::uint8_t shape = static_cast<std::uint8_t>(ECollisionShape::AABB);
         bool placed = false;
+        bool live = false; // registered and not on its way out
+        bool active = false;
     };
     struct Slot
     {
-        CollisionComp* collider = nullptr;
         // The inputs the cached placement was computed from. A null transform is linked nowhere.
         const CollisionComp* seenCollider = nullptr;
         GameObject* owner = nullptr;
@@ -135,6 +166,8 @@ private:
     void VerifyDirty();
     void CheckSignals();
     bool VerifySlot(std::size_t index);
+    bool VerifyValues(std::size_t index);
+    bool ReadFlags(std::size_t index);
     void Recompute(std::size_t index);
     int NodeFor(GameObject* object);
     void VerifyNode(int index);
@@ -162,7 +195,7 @@ private:
 
     std::vector<Slot> mSlots;
     std::vector<Placed> mPlaced;
-    std::vector<std::vector<std::uint32_t>> mNeighbours;
+    std::vector<NeighbourList> mNeighbours;
     std::size_t mLive = 0;
     int mLocks = 0;
     bool mRemoved = false;

@@ -28,6 +28,7 @@ CollisionComp::CollisionComp(ECollisionShape shape)
     mTransform.value = Transform3D{};
     mCollisionType.value = "default";
     mbIsMainCollider.value = true;
+    mTagId = CollisionTable::Instance()->Intern(mCollisionType.value);
 }
 
 CollisionComp::~CollisionComp()
@@ -48,16 +49,44 @@ void CollisionComp::Initialize()
         table->AddTag(mCollisionType.value);
 }
 
-void CollisionComp::SetOwner(GameObject* owner)
+void CollisionComp::SetActive(bool active)
 {
-    IComp::SetOwner(owner);
-    Placement::StructureChanged();
+    IComp::SetActive(active);
+    TellSpace();
 }
 
 void CollisionComp::FromJson(const json& j)
 {
     Placement::StructureChanged();
-    IComp::FromJson(j);
+    try
+    {
+        IComp::FromJson(j);
+    }
+    catch (...)
+    {
+        SetTag(mCollisionType.value); // what was read before the error stays
+        throw;
+    }
+    SetTag(mCollisionType.value);
+}
+
+void CollisionComp::SetTag(const std::string& tag)
+{
+    mCollisionType.value = tag;
+    mTagId = CollisionTable::Instance()->Intern(tag);
+    TellSpace();
+}
+
+void CollisionComp::SetGhost(bool ghost)
+{
+    mGhost.value = ghost;
+    Placement::StructureChanged();
+}
+
+void CollisionComp::TellSpace()
+{
+    if (mRegisteredSpace && CollisionMgr::Exists())
+        CollisionMgr::Instance()->ColliderChanged(this);
 }
 
 void CollisionComp::SetShape(ECollisionShape shape)
@@ -92,14 +121,5 @@ Transform3D CollisionComp::GetWorldTransform() const
     return Place(transform ? transform->GetWorldTransform() : Transform3D{}, mTransform.value);
 }
 
-int CollisionComp::GetTagId()
-{
-    if (mTagId < 0 || mTagSeen != mCollisionType.value)
-    {
-        mTagSeen = mCollisionType.value;
-        mTagId = CollisionTable::Instance()->Intern(mTagSeen);
-    }
-    return mTagId;
-}
 
 } // namespace Kiv

@@ -24,6 +24,9 @@ struct JsonTraits<ECollisionShape>
     static bool Equal(ECollisionShape a, ECollisionShape b) { return a == b; }
 };
 
+// What the physics step caches about a collider is changed only through it: the shape and the
+// offset (Placement signals), the ghost flag (a structure change for the step's body lists), the
+// tag and the active flag (told to the space the collider is registered in).
 class CollisionComp : public IComp
 {
     KIV_TYPE(CollisionComp, IComp, "Kiv::CollisionComp")
@@ -34,7 +37,7 @@ public:
     // Joins the space's collider list, becomes the main collider when flagged, and adds an unknown
     // tag to the collision table.
     void Initialize() override;
-    void SetOwner(GameObject* owner) override;
+    void SetActive(bool active) override;
     void FromJson(const json& j) override;
     // The inspector panel comes with the editor.
     bool IsEditable() const override { return true; }
@@ -46,29 +49,19 @@ public:
     const Transform3D& Local() const { return mTransform.value; }
     Transform3D& Local();
     const std::string& GetTag() const { return mCollisionType.value; }
+    void SetTag(const std::string& tag);
+    // The collision table's id of the tag (CollisionTable::Intern).
+    int GetTagId() const { return mTagId; }
     bool IsGhost() const { return mGhost.value; }
+    void SetGhost(bool ghost);
     // The collider in world coordinates, from the owner's cached transform.
     Transform3D GetWorldTransform() const;
     // The collider's world transform given its owner's world transform.
     static Transform3D Place(const Transform3D& ownerWorld, const Transform3D& local);
 
-    // The collision table's id of the current tag; re-interned when the tag string was changed.
-    int GetTagId();
-
     // The space the collider is registered under (null when it is not) and its slot there.
     GameObject* GetRegisteredSpace() const { return mRegisteredSpace; }
     std::size_t GetRegisteredSlot() const { return mRegisteredSlot; }
-
-    // The properties in their registration order; the two a placement depends on are private.
-    Property<bool> mGhost{"mGhost", mProps};
-
-private:
-    Property<ECollisionShape> mCollisionShape{"mCollisionShape", mProps};
-    Property<Transform3D> mTransform{"transform", mProps};
-
-public:
-    Property<std::string> mCollisionType{"collision_type", mProps};
-    Property<bool> mbIsMainCollider{"IsMain_phys_collider", mProps};
 
 protected:
     // The shape classes' constructor.
@@ -77,13 +70,23 @@ protected:
 private:
     friend class CollisionMgr;
     friend class ColliderSpace;
+    // Tells the space the collider is registered in that its tag or active flag changed.
+    void TellSpace();
+
     // Where the collider is registered: the space it was registered under (kept even when the owner
     // moves to another space) and its slot in that space's list.
     GameObject* mRegisteredSpace = nullptr;
     std::size_t mRegisteredSlot = 0;
-
-    std::string mTagSeen;
     int mTagId = -1;
+
+    // The properties, in their registration order.
+    Property<bool> mGhost{"mGhost", mProps};
+    Property<ECollisionShape> mCollisionShape{"mCollisionShape", mProps};
+    Property<Transform3D> mTransform{"transform", mProps};
+    Property<std::string> mCollisionType{"collision_type", mProps};
+
+public:
+    Property<bool> mbIsMainCollider{"IsMain_phys_collider", mProps};
 };
 
 class AABBCollision : public CollisionComp

@@ -22,6 +22,11 @@ bool MayTell(const CollisionComp* a, const CollisionComp* b)
            (!a->GetOwner()->GetListeners().empty() || !b->GetOwner()->GetListeners().empty());
 }
 
+bool Listening(const CollisionComp* a, const CollisionComp* b)
+{
+    return !a->GetOwner()->GetListeners().empty() || !b->GetOwner()->GetListeners().empty();
+}
+
 bool Responds(CollisionResponse response)
 {
     return response != CollisionTable::kNoCollision && response != CollisionTable::kNotInTable;
@@ -54,6 +59,12 @@ void CollisionMgr::Unregister(CollisionComp* collider)
     collider->mRegisteredSpace = nullptr;
     if (it != mSpaces.end())
         it->second->Remove(collider->mRegisteredSlot, collider);
+}
+
+void CollisionMgr::ColliderChanged(const CollisionComp* collider)
+{
+    if (ColliderSpace* space = FindSpace(collider->mRegisteredSpace))
+        space->ColliderChanged(collider->mRegisteredSlot, collider);
 }
 
 void CollisionMgr::RemoveSpace(GameObject* space)
@@ -182,33 +193,26 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
     bool called = false;
     for (std::size_t i = 0; i < count; ++i)
     {
-        // Row i: the later neighbours in list order, each tested as the all-pairs loop tests it. A
-        // collider without later neighbours meets nothing in its row, whatever its flags; so does an
-        // inactive one, and as no handler runs in such a row, nothing can change that.
-        const std::vector<std::uint32_t>* row = &space.Neighbours(i);
-        auto k = static_cast<std::size_t>(std::upper_bound(row->begin(), row->end(), i) - row->begin());
-        if (k == row->size())
-            continue;
-        CollisionComp* a = space.At(i);
-        if (!IsLive(a) || !a->IsActive())
-            continue;
-        while (k < row->size())
+        // Row i: the later neighbours in list order, each pair checked as the all-pairs loop checks
+        // it. The checks have no side effects, so the ones on cached data come first and the
+        // objects are read only for touching pairs. A collider gone or inactive meets nothing in
+        // the rest of its row, and as no handler then runs, that cannot change.
+        const NeighbourList* row = &space.Neighbours(i);
+        const std::uint32_t* next = std::upper_bound(row->begin(), row->end(), i);
+        while (next != row->end() && space.IsLive(i) && space.IsActive(i))
         {
-            const std::size_t j = (*row)[k++];
+            const std::size_t j = *next++;
             if (j >= count)
                 break;
-            // The checks are free of side effects, so the cheapest comes first.
-            if (!space.GetBounds(i).Overlaps(space.GetBounds(j)))
-                continue;
-            if (!IsLive(a))
-                break;
-            CollisionComp* b = space.At(j);
-            if (!MayTell(a, b))
-                continue;
-            if (!Responds(table->ResponseById(a->GetTagId(), b->GetTagId())))
+            if (!space.GetBounds(i).Overlaps(space.GetBounds(j)) || !space.IsLive(j) || !space.IsActive(j) ||
+                !Responds(table->ResponseById(space.TagId(i), space.TagId(j))))
                 continue;
             CollisionContact contact;
             if (!TestShapes(space.Shape(i), space.World(i), space.Shape(j), space.World(j), contact))
+                continue;
+            CollisionComp* a = space.At(i);
+            CollisionComp* b = space.At(j);
+            if (!Listening(a, b))
                 continue;
             const bool handled = SendPair(a, b);
             if (space.IsRemoved())
@@ -220,7 +224,7 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
             called = true;
             Refresh(space);
             row = &space.Neighbours(i);
-            k = static_cast<std::size_t>(std::upper_bound(row->begin(), row->end(), j) - row->begin());
+            next = std::upper_bound(row->begin(), row->end(), static_cast<std::uint32_t>(j));
         }
     }
     // Contact resolution reads the placements next.

@@ -87,6 +87,8 @@ public:
 
     // Whether a collider takes part at all: registered and not on its way out.
     static bool IsLive(const CollisionComp* collider);
+    // A registered collider's tag or active flag changed (the collider tells).
+    void ColliderChanged(const CollisionComp* collider);
 
 private:
     friend class TSystem<CollisionMgr>;

@@ -53,7 +53,7 @@ std::vector<RayHit> CollisionMgr::RayCastBroadPhase(const glm::vec3& origin, con
     mHits.clear();
     space.ForEachOnRay(origin, direction, [&](std::size_t slot) {
         const float distance = RayDistance(origin, direction, space.Shape(slot), space.World(slot));
-        if (distance >= 0.0f && IsLive(space.At(slot)))
+        if (distance >= 0.0f && space.IsLive(slot))
             mHits.push_back({distance, slot});
     });
     std::sort(mHits.begin(), mHits.end(), [](const Candidate& a, const Candidate& b) {

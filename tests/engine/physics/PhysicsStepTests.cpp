@@ -265,7 +265,7 @@ TEST_P(Physics, RayCastsFindEverythingNearestFirst)
     GameObject* me = Box("Player", {0, 0, 0});
     Box("far", {400, 0, 0}, "none");
     GameObject* ghost = Box("ghost", {200, 0, 0});
-    ghost->GetMainCollider()->mGhost.value = true;
+    ghost->GetMainCollider()->SetGhost(true);
     GameObject* inactive = Box("Player", {300, 0, 0});
     inactive->GetMainCollider()->SetActive(false);
     inactive->AddTag("Enemy");
