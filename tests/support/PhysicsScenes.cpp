@@ -276,9 +276,35 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
                 };
                 const int roll = static_cast<int>(r() % 100);
                 GameObject* target = pick();
-                if (roll < 40 || !target)
+                if (roll < 30 || !target)
                     return;
-                if (roll < 50)
+                auto* collider = static_cast<CollisionComp*>(target->GetComponentDerivedFrom<CollisionComp>());
+                if (roll < 32)
+                {
+                    if (collider)
+                        collider->SetGhost(!collider->IsGhost());
+                }
+                else if (roll < 34)
+                {
+                    if (collider)
+                        collider->SetShape(RandomShape(r));
+                }
+                else if (roll < 36)
+                {
+                    if (collider)
+                        collider->Local() = {{Uniform(r, -0.5f, 0.5f), 0.0f, 0.0f}, {Uniform(r, 0.3f, 1.5f), 1.0f, 1.0f}, 0.0f};
+                }
+                else if (roll < 38)
+                {
+                    if (auto* body = target->GetComponent<RigidBody>())
+                        body->mInvMass.value = body->mInvMass.value == 0.0f ? 1.0f : 0.0f;
+                }
+                else if (roll < 39)
+                    target->GetTransform()->GetProperties().Find("mLocal")->FromJson(
+                        json{{"pos", {{"x", Uniform(r, 0.0f, 800.0f)}, {"y", Uniform(r, 0.0f, 800.0f)}, {"z", 0.0}}}});
+                else if (roll < 40)
+                    target->SetMainCollider(target->GetMainCollider() ? nullptr : collider);
+                else if (roll < 50)
                     event.object->GetTransform()->Local().position += glm::vec3(Uniform(r, -30.0f, 30.0f), Uniform(r, -30.0f, 30.0f), 0.0f);
                 else if (roll < 58)
                     target->GetTransform()->Local().position = {Uniform(r, 0.0f, 800.0f), Uniform(r, 0.0f, 800.0f), 0.0f};
