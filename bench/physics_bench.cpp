@@ -122,3 +122,4 @@ void BM_TmpEvolve(benchmark::State& state)
 }
 }
 BENCHMARK(BM_TmpEvolve)->Iterations(1)->Arg(500)->Arg(2000)->Arg(10000);
+

@@ -169,6 +169,7 @@ std::size_t ColliderSpace::Add(CollisionComp* collider)
     mSlots.push_back(Slot{});
     mPlaced.push_back(Placed{});
     mPlaced.back().collider = collider;
+    mOwners.push_back(nullptr);
     mNeighbours.emplace_back();
     mVisitStamp.push_back(0);
     ++mLive;
@@ -208,6 +209,7 @@ void ColliderSpace::DetachAll()
             slot.collider->mRegisteredSpace = nullptr;
     mSlots.clear();
     mPlaced.clear();
+    mOwners.clear();
     mLive = 0;
     ForgetAll();
 }
@@ -248,6 +250,7 @@ void ColliderSpace::ForgetAll()
         slot.collider = collider;
     }
     mSlots.assign(mPlaced.size(), Slot{});
+    mOwners.assign(mPlaced.size(), nullptr);
     mNeighbours.assign(mPlaced.size(), NeighbourList{});
     mVisitStamp.assign(mPlaced.size(), 0);
     mNodes.clear();
@@ -487,6 +490,7 @@ bool ColliderSpace::VerifySlot(std::size_t index)
     LinkSlot(index, transform, parentNode);
     slot.seenCollider = collider;
     slot.owner = owner;
+    mOwners[index] = owner;
     slot.parent = parent;
     slot.parentVersion = above ? above->version : 0;
     slot.shape = collider->GetShape();
@@ -681,8 +685,9 @@ void ColliderSpace::RefreshSlot(std::size_t index)
 // ---------------------------------------------------------------------------------------------
 // Filing
 
-std::uint32_t ColliderSpace::NextStamp()
+std::uint8_t ColliderSpace::NextStamp()
 {
+    // A byte a slot keeps the stamps in the first-level cache; they start over every 255 queries.
     if (++mVisit == 0)
     {
         std::fill(mVisitStamp.begin(), mVisitStamp.end(), 0);
@@ -707,7 +712,7 @@ void ColliderSpace::File(std::size_t index, const Bounds& filed)
     // The new neighbours, then the difference to the old ones told to both sides.
     std::vector<std::uint32_t>& found = mFound;
     found.clear();
-    const std::uint32_t stamp = NextStamp();
+    const std::uint8_t stamp = NextStamp();
     mGrid.Query(filed, [&](std::uint32_t other) {
         if (other == entry || mVisitStamp[other] == stamp)
             return;

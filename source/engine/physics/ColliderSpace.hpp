@@ -95,6 +95,7 @@ public:
     int TagId(std::size_t slot) const { return mPlaced[slot].tagId; }
     bool IsActive(std::size_t slot) const { return mPlaced[slot].active; }
     bool IsLive(std::size_t slot) const { return mPlaced[slot].live; }
+    GameObject* Owner(std::size_t slot) const { return mOwners[slot]; }
     // A slot whose world placement is finite; only those can hit anything.
     bool IsPlaced(std::size_t slot) const { return mPlaced[slot].placed; }
     // The slots whose filed bounds overlap this one's, ascending; empty for a slot not placed.
@@ -187,7 +188,7 @@ private:
     // Filing in the grid and the neighbour lists.
     void File(std::size_t index, const Bounds& filed);
     void Unfile(std::size_t index);
-    std::uint32_t NextStamp();
+    std::uint8_t NextStamp();
     void ChooseCellSize();
     void Compact();
     // Whether ray walks along the grid are exact for this ray; otherwise every slot is visited.
@@ -195,6 +196,7 @@ private:
 
     std::vector<Slot> mSlots;
     std::vector<Placed> mPlaced;
+    std::vector<GameObject*> mOwners; // each collider's owner, as the last re-read found it
     std::vector<NeighbourList> mNeighbours;
     std::size_t mLive = 0;
     int mLocks = 0;
@@ -216,8 +218,8 @@ private:
     Bounds mReach{{0.0f, 0.0f}, {0.0f, 0.0f}};
     float mMaxAbsZ = 0.0f;
     float mMaxSize = 0.0f;
-    std::vector<std::uint32_t> mVisitStamp;
-    std::uint32_t mVisit = 0;
+    std::vector<std::uint8_t> mVisitStamp;
+    std::uint8_t mVisit = 0;
     std::vector<std::uint32_t> mFound;
 
     static inline bool sCheckSignals = false;
@@ -235,18 +237,39 @@ void ColliderSpace::ForEachOnRay(const glm::vec3& origin, const glm::vec3& direc
                 visit(slot);
         return;
     }
-    // The ray tests round: a circle test in particular accepts rays passing up to about 1e-3 of the
-    // circle's distance from the origin beyond its radius (its discriminant cancels). The walk
-    // visits every cell within a margin of that size of the ray.
-    constexpr float kRelative = 2.0e-3f;
-    const float base = kRelative * (std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z) + mMaxAbsZ) +
-                       1.0e-6f * mMaxSize + 1.0e-3f;
-    const std::uint32_t stamp = NextStamp();
-    mGrid.QueryBand({origin.x, origin.y}, {direction.x, direction.y}, base, 1.5f * kRelative, [&](std::uint32_t slot) {
+    // The ray tests round. The circle test accepts rays passing up to about 1e-3 of the circle's
+    // distance from the origin beyond its radius (its discriminant cancels); the box test's error
+    // is a few float steps of that distance. The walk visits every cell within the circles' margin
+    // of the ray, from a margin behind the origin on; the margins grow with the distance.
+    const float reach = std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z) + mMaxAbsZ;
+    constexpr float kCircleRelative = 2.0e-3f;
+    constexpr float kBoxRelative = 1.0e-5f;
+    const float base = kCircleRelative * reach + 1.0e-6f * mMaxSize + 1.0e-3f;
+    const float boxBase = kBoxRelative * reach + 1.0e-3f;
+    constexpr float kSlope = 1.5f * kCircleRelative;
+    constexpr float kBoxSlope = 1.5f * kBoxRelative;
+    // A candidate whose bounds lie farther from the ray's line than its shape's margin is passed
+    // over: with n a normal of the ray (its larger component 1, so its length is at most 1.5), the
+    // side value n . (p - origin) of the bounds' centre against their extent along n.
+    const int major = std::fabs(direction.x) >= std::fabs(direction.y) ? 0 : 1;
+    const float scale = 1.0f / std::max(std::fabs(direction.x), std::fabs(direction.y));
+    const float nx = -direction.y * scale;
+    const float ny = direction.x * scale;
+    const std::uint8_t stamp = NextStamp();
+    mGrid.QueryBand({origin.x, origin.y}, {direction.x, direction.y}, base, kSlope, [&](std::uint32_t slot) {
         if (mVisitStamp[slot] == stamp)
             return;
         mVisitStamp[slot] = stamp;
-        if (mPlaced[slot].placed)
+        const Placed& placed = mPlaced[slot];
+        if (!placed.placed)
+            return;
+        const Bounds& b = placed.bounds;
+        const float far = std::max(std::fabs(b.min[major] - origin[major]), std::fabs(b.max[major] - origin[major]));
+        const bool circle = placed.shape == static_cast<std::uint8_t>(ECollisionShape::Circle);
+        const float margin = 1.5f * (circle ? base + kSlope * far : boxBase + kBoxSlope * far);
+        const float side = nx * ((b.min.x + b.max.x) * 0.5f - origin.x) + ny * ((b.min.y + b.max.y) * 0.5f - origin.y);
+        const float extent = std::fabs(nx) * (b.max.x - b.min.x) * 0.5f + std::fabs(ny) * (b.max.y - b.min.y) * 0.5f;
+        if (std::fabs(side) <= extent + margin)
             visit(static_cast<std::size_t>(slot));
     });
 }

@@ -116,7 +116,7 @@ private:
     struct Candidate
     {
         float distance;
-        std::size_t slot;
+        std::uint32_t slot;
     };
     std::vector<Candidate> mHits;
     std::uint64_t mSeenEpoch = 0;

@@ -1,9 +1,10 @@
 #pragma once
-// A uniform hash grid over axis-aligned bounds: the colliders' neighbour look-ups and the ray casts.
+// A uniform grid over axis-aligned bounds: the colliders' neighbour look-ups and the ray casts.
 // Entries are small integers (collider slots); an entry covering too many cells is kept in a short
 // list that every query visits instead. Queries may report an entry more than once and report
 // entries whose bounds only share a cell with the query: callers dedupe and test the bounds
-// themselves.
+// themselves. The cells are an array over the occupied area while that is compact (a ray walks
+// them at one cache line each) and a hash map once it is not.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -64,15 +65,49 @@ private:
         bool large = false;
     };
     static constexpr std::int64_t kMaxCellsPerEntry = 64;
+    static constexpr std::uint32_t kInCell = 9;
+    // The entries of one cell, in no order: a few in place, in one cache line with the count.
+    struct alignas(64) Cell
+    {
+        std::uint32_t size = 0;
+        std::uint32_t items[kInCell] = {};
+        std::vector<std::uint32_t> more; // the entries past kInCell
+
+        void Add(std::uint32_t entry);
+        void Drop(std::uint32_t entry);
+        template <class Visit>
+        void ForEach(Visit& visit) const
+        {
+            const std::uint32_t inPlace = std::min(size, kInCell);
+            for (std::uint32_t i = 0; i < inPlace; ++i)
+                visit(items[i]);
+            for (std::uint32_t entry : more)
+                visit(entry);
+        }
+    };
 
     CellRange RangeOf(const Bounds& bounds) const;
     static std::uint64_t Key(std::int32_t x, std::int32_t y)
     {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
     }
-    std::int32_t CellOf(float v) const;
+    std::int32_t CellOf(float v) const
+    {
+        // Far-away coordinates share the outermost cells instead of overflowing.
+        const float cell = std::floor(v * mInvCellSize);
+        return static_cast<std::int32_t>(std::clamp(cell, -1.0e9f, 1.0e9f));
+    }
     void Insert(std::uint32_t entry, const Placement& placement);
     void Erase(std::uint32_t entry, const Placement& placement);
+    const Cell* FindCell(std::int32_t x, std::int32_t y) const;
+    Cell* FindCell(std::int32_t x, std::int32_t y)
+    {
+        return const_cast<Cell*>(static_cast<const SpatialGrid*>(this)->FindCell(x, y));
+    }
+    Cell& CellAt(std::int32_t x, std::int32_t y);
+    // Makes the cell array cover the range, or moves the cells into the hash map when the array
+    // would grow too sparse.
+    void Cover(const CellRange& range);
     template <class Visit>
     void VisitCell(std::int32_t x, std::int32_t y, Visit& visit) const;
     template <class Visit>
@@ -81,7 +116,11 @@ private:
     float mCellSize = 256.0f;
     float mInvCellSize = 1.0f / 256.0f;
     std::size_t mCount = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> mCells;
+    std::size_t mOccupied = 0; // cells holding an entry
+    bool mDense = true;
+    std::vector<Cell> mArray; // while dense: the cells of mArrayRange, column by column
+    CellRange mArrayRange;
+    std::unordered_map<std::uint64_t, Cell> mCells; // once not
     std::vector<std::uint32_t> mLarge;
     std::vector<Placement> mPlaced;
     // The cells that ever held an entry; a ray outside them meets nothing more.
@@ -90,14 +129,26 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
+inline const SpatialGrid::Cell* SpatialGrid::FindCell(std::int32_t x, std::int32_t y) const
+{
+    if (mDense)
+    {
+        const CellRange& r = mArrayRange;
+        if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1)
+            return nullptr;
+        const auto height = static_cast<std::size_t>(r.y1 - r.y0 + 1);
+        return &mArray[static_cast<std::size_t>(x - r.x0) * height + static_cast<std::size_t>(y - r.y0)];
+    }
+    auto it = mCells.find(Key(x, y));
+    return it == mCells.end() ? nullptr : &it->second;
+}
+
 template <class Visit>
 void SpatialGrid::VisitCell(std::int32_t x, std::int32_t y, Visit& visit) const
 {
-    auto it = mCells.find(Key(x, y));
-    if (it == mCells.end())
-        return;
-    for (std::uint32_t entry : it->second)
-        visit(entry);
+
+    if (const Cell* cell = FindCell(x, y))
+        cell->ForEach(visit);
 }
 
 template <class Visit>
@@ -114,17 +165,16 @@ void SpatialGrid::Query(const Bounds& bounds, Visit&& visit) const
     r.y1 = std::min(r.y1, mExtent.y1);
     if (r.x1 < r.x0 || r.y1 < r.y0)
         return;
-    // A query wider than the occupied cells walks those instead of its own empty ones.
+    // A hash-map query wider than the occupied cells walks those instead of its own empty ones.
     const std::int64_t area = (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.y1) - r.y0 + 1);
-    if (area > static_cast<std::int64_t>(mCells.size()))
+    if (!mDense && area > static_cast<std::int64_t>(mOccupied))
     {
-        for (const auto& [key, entries] : mCells)
+        for (const auto& [key, cell] : mCells)
         {
             const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
             const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
             if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)
-                for (std::uint32_t entry : entries)
-                    visit(entry);
+                cell.ForEach(visit);
         }
         return;
     }
@@ -136,9 +186,10 @@ void SpatialGrid::Query(const Bounds& bounds, Visit&& visit) const
 template <class Visit>
 void SpatialGrid::VisitAll(Visit& visit) const
 {
-    for (const auto& [key, entries] : mCells)
-        for (std::uint32_t entry : entries)
-            visit(entry);
+    for (const Cell& cell : mArray)
+        cell.ForEach(visit);
+    for (const auto& [key, cell] : mCells)
+        cell.ForEach(visit);
 }
 
 template <class Visit>
@@ -170,7 +221,7 @@ void SpatialGrid::QueryBand(glm::vec2 origin, glm::vec2 direction, float base, f
         const float width = mCellSize * std::fabs(rate) + 2.0f * (base + slope * reach);
         const std::int64_t rows = std::min(static_cast<std::int64_t>(hi[minor]) - lo[minor] + 1,
                                            static_cast<std::int64_t>(width * mInvCellSize) + 2);
-        if (columns * rows > static_cast<std::int64_t>(mCells.size()))
+        if (columns * rows > static_cast<std::int64_t>(mOccupied))
         {
             VisitAll(visit);
             return;
