@@ -7,10 +7,7 @@
 #include "support/PhysicsScenes.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <memory>
-#include <chrono>
-#include <cstdio>
 
 using namespace Kiv;
 using namespace KivTest;
@@ -96,30 +93,3 @@ BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMic
 BENCHMARK(BM_PhysicsStepAllPairs)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCast)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCastAllPairs)->Arg(10000)->Unit(benchmark::kMicrosecond);
-namespace {
-void BM_TmpEvolve(benchmark::State& state)
-{
-    auto scene = MakeLevel(state.range(0));
-    for (auto _ : state) {}
-    int step = 1000;
-    for (int round = 0; round < 4; ++round)
-    {
-        const int before = CountEvents(*scene);
-        auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < 100; ++k) PhysicsManager::Instance()->StepSpace(scene->Space());
-        auto t1 = std::chrono::steady_clock::now();
-        step += 100;
-        int falling = 0, outside = 0;
-        for (GameObject* o : scene->Objects())
-            if (auto* b = o->GetComponent<RigidBody>(); b && b->mInvMass.value != 0.0f) {
-                if (std::fabs(b->mVelocity.value.y) > 50) ++falling;
-                const glm::vec3 p = o->GetTransform()->Local().position;
-                if (p.y < -200) ++outside;
-            }
-        printf("step %d: %.2f ms/step, events/step %.1f, fast %d, below %d\n", step,
-               std::chrono::duration<double, std::milli>(t1 - t0).count() / 100, (CountEvents(*scene) - before) / 100.0, falling, outside);
-    }
-}
-}
-BENCHMARK(BM_TmpEvolve)->Iterations(1)->Arg(500)->Arg(2000)->Arg(10000);
-

@@ -2,6 +2,7 @@
 
 #include "engine/core/MessageBox.hpp"
 #include "engine/manager/GameObject.hpp"
+#include "engine/manager/Placement.hpp"
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/CollisionMgr.hpp"
 
@@ -188,6 +189,8 @@ void ColliderSpace::Remove(std::size_t index, const CollisionComp* collider)
     mPlaced[index].placed = false;
     mPlaced[index].live = false;
     --mLive;
+    // What the physics step remembers about where colliders are registered is read again.
+    Placement::StructureChanged();
     if (mLocks == 0)
         Compact();
 }
@@ -236,8 +239,9 @@ void ColliderSpace::Compact()
             kept.back().collider = slot.collider;
         }
     mPlaced.swap(kept);
-    // Everything is read and filed again on the next refresh.
+    // Everything is read and filed again on the next refresh; the physics step reads the new slots.
     ForgetAll();
+    Placement::StructureChanged();
 }
 
 void ColliderSpace::ForgetAll()

@@ -299,7 +299,7 @@ bool PhysicsManager::ResolveBroadPhase(GameObject* root, const BodySpace& space,
             GameObject* owner = member.body->GetOwner();
             below = owner == root || owner->GetParent() != root;
         }
-        if (slot == kNoSlot || (!unchanged && colliders->At(slot) != main))
+        if (slot >= colliders->SlotCount() || (!unchanged && colliders->At(slot) != main))
             return false;
         if (mParticipant[slot] != -1)
             return false; // two bodies share one collider
