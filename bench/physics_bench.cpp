@@ -7,7 +7,6 @@
 #include "support/PhysicsScenes.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <memory>
 
 using namespace Kiv;
@@ -22,8 +21,10 @@ std::unique_ptr<PhysicsScene> MakeLevel(int colliders)
     SetSceneCollisionTable();
     auto scene = std::make_unique<PhysicsScene>();
     BuildLevel(*scene, colliders, 7);
-    // Let the bodies land: the measured steps are the resting, touching ones of a running level.
-    for (int step = 0; step < 60; ++step)
+    // Let the bodies land, bounce and walk off ledges until the level is at rest (the events per
+    // step stop changing after about 800 steps): the measured steps are the resting, touching ones
+    // of a running level, the same whatever the number of iterations.
+    for (int step = 0; step < 1000; ++step)
         PhysicsManager::Instance()->StepSpace(scene->Space());
     return scene;
 }

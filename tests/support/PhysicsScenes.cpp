@@ -69,9 +69,28 @@ PhysicsScene::PhysicsScene() : mSpace(new GameObject("space")) {}
 
 PhysicsScene::~PhysicsScene()
 {
-    GameObject* space = mSpace;
-    GameObject::DestroyNow(space);
-    PhysicsManager::Instance()->RemoveSpace(space); // the key only; the root is gone
+    // Both roots go before either space's entries: a collider may be registered in one space while
+    // its object sits in the other.
+    const std::vector<GameObject*> spaces = Spaces();
+    for (GameObject* space : spaces)
+        GameObject::DestroyNow(space);
+    for (GameObject* space : spaces)
+        PhysicsManager::Instance()->RemoveSpace(space); // the key only; the root is gone
+}
+
+GameObject* PhysicsScene::Elsewhere()
+{
+    if (!mElsewhere)
+        mElsewhere = new GameObject("elsewhere");
+    return mElsewhere;
+}
+
+std::vector<GameObject*> PhysicsScene::Spaces() const
+{
+    std::vector<GameObject*> spaces{mSpace};
+    if (mElsewhere)
+        spaces.push_back(mElsewhere);
+    return spaces;
 }
 
 GameObject* PhysicsScene::AddObject(const std::string& name, glm::vec3 position, glm::vec3 scale, float rotation,
@@ -92,8 +111,8 @@ CollisionComp* PhysicsScene::AddCollider(GameObject* object, ECollisionShape sha
     CollisionComp* collider = shape == ECollisionShape::Circle ? new CircleCollision()
                               : shape == ECollisionShape::OBB  ? static_cast<CollisionComp*>(new OBBCollision())
                                                                : new AABBCollision();
-    collider->mCollisionType.value = tag;
-    collider->mGhost.value = ghost;
+    collider->SetTag(tag);
+    collider->SetGhost(ghost);
     collider->mbIsMainCollider.value = main;
     object->AddComponent(collider);
     collider->Initialize();
@@ -136,6 +155,11 @@ std::string PhysicsScene::Describe() const
             continue;
         }
         text += object->GetName();
+        const GameObject* root = object;
+        while (root->GetParent())
+            root = root->GetParent();
+        if (root != mSpace)
+            text += root == mElsewhere ? " elsewhere" : " detached";
         if (const TransformComp* transform = object->GetTransform())
             text += " p" + Bits(transform->Local().position);
         for (const IComp* component : object->GetComponents())
@@ -222,11 +246,183 @@ void BuildLevel(PhysicsScene& scene, int colliders, std::uint32_t seed)
     (void)made;
 }
 
-void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
+namespace
+{
+// What a chaotic handler does to a picked object (or to its own).
+enum class Act
+{
+    Nothing,
+    ToggleGhost,
+    ChangeShape,
+    ChangeOffset,
+    ToggleMass,
+    WriteProperty,
+    ToggleMain,
+    Nudge,
+    Teleport,
+    ToggleActive,
+    RemoveCollider,
+    Destroy,
+    Spawn,
+    Retag,
+    Reparent,
+    CastRay,
+    Reverse,
+    RemoveRecorder,
+    AddRecorder,
+    RemoveBody,
+    ChangeSpace,
+    AddCollider,
+};
+
+struct Weighted
+{
+    Act act;
+    int percent;
+};
+
+// Each mix sums to 100; a roll of 0..99 walks it.
+const std::vector<Weighted>& WeightsOf(Mischief mix)
+{
+    static const std::vector<Weighted> anything = {
+        {Act::Nothing, 30},        {Act::ToggleGhost, 2},    {Act::ChangeShape, 2}, {Act::ChangeOffset, 2},
+        {Act::ToggleMass, 2},      {Act::WriteProperty, 1},  {Act::ToggleMain, 1},  {Act::Nudge, 10},
+        {Act::Teleport, 8},        {Act::ToggleActive, 6},   {Act::RemoveCollider, 5}, {Act::Destroy, 4},
+        {Act::Spawn, 5},           {Act::Retag, 4},          {Act::Reparent, 3},    {Act::CastRay, 5},
+        {Act::Reverse, 5},         {Act::RemoveRecorder, 3}, {Act::AddRecorder, 2},
+    };
+    // Most of the space goes within a few steps: the lists are compacted between steps.
+    static const std::vector<Weighted> removal = {
+        {Act::Nothing, 20},   {Act::Destroy, 25},  {Act::RemoveCollider, 15}, {Act::RemoveBody, 15},
+        {Act::Spawn, 10},     {Act::Teleport, 5},  {Act::ToggleActive, 5},    {Act::CastRay, 5},
+    };
+    // Objects move between the two spaces with their colliders and bodies still registered where
+    // they were; colliders added on the way register where their object is then.
+    static const std::vector<Weighted> spaces = {
+        {Act::Nothing, 25},     {Act::ChangeSpace, 25}, {Act::AddCollider, 10}, {Act::Nudge, 10},
+        {Act::Teleport, 5},     {Act::Destroy, 5},      {Act::RemoveCollider, 5}, {Act::Spawn, 5},
+        {Act::CastRay, 5},      {Act::ToggleMain, 5},
+    };
+    return mix == Mischief::Removal ? removal : mix == Mischief::SpaceChanges ? spaces : anything;
+}
+
+Act ActOf(Mischief mix, int roll)
+{
+    for (const Weighted& weighted : WeightsOf(mix))
+    {
+        if (roll < weighted.percent)
+            return weighted.act;
+        roll -= weighted.percent;
+    }
+    return Act::Nothing;
+}
+
+std::string RandomTag(std::mt19937& rng)
+{
+    return kTags[rng() % 5];
+}
+
+void Misbehave(PhysicsScene& scene, Mischief mix, std::mt19937& r, Kiv_CollisionEvent& event)
+{
+    auto& objects = scene.Objects();
+    auto pick = [&]() -> GameObject* {
+        for (int tries = 0; tries < 8; ++tries)
+            if (GameObject* o = objects[r() % objects.size()])
+                return o;
+        return nullptr;
+    };
+    const Act act = ActOf(mix, static_cast<int>(r() % 100));
+    GameObject* target = pick();
+    if (act == Act::Nothing || !target)
+        return;
+    auto* collider = static_cast<CollisionComp*>(target->GetComponentDerivedFrom<CollisionComp>());
+    switch (act)
+    {
+    case Act::Nothing: break;
+    case Act::ToggleGhost:
+        if (collider)
+            collider->SetGhost(!collider->IsGhost());
+        break;
+    case Act::ChangeShape:
+        if (collider)
+            collider->SetShape(RandomShape(r));
+        break;
+    case Act::ChangeOffset:
+        if (collider)
+            collider->Local() = {{Uniform(r, -0.5f, 0.5f), 0.0f, 0.0f}, {Uniform(r, 0.3f, 1.5f), 1.0f, 1.0f}, 0.0f};
+        break;
+    case Act::ToggleMass:
+        if (auto* body = target->GetComponent<RigidBody>())
+            body->mInvMass.value = body->mInvMass.value == 0.0f ? 1.0f : 0.0f;
+        break;
+    case Act::WriteProperty:
+        target->GetTransform()->GetProperties().Find("mLocal")->FromJson(
+            json{{"pos", {{"x", Uniform(r, 0.0f, 800.0f)}, {"y", Uniform(r, 0.0f, 800.0f)}, {"z", 0.0}}}});
+        break;
+    case Act::ToggleMain: target->SetMainCollider(target->GetMainCollider() ? nullptr : collider); break;
+    case Act::Nudge:
+        event.object->GetTransform()->Local().position += glm::vec3(Uniform(r, -30.0f, 30.0f), Uniform(r, -30.0f, 30.0f), 0.0f);
+        break;
+    case Act::Teleport:
+        target->GetTransform()->Local().position = {Uniform(r, 0.0f, 800.0f), Uniform(r, 0.0f, 800.0f), 0.0f};
+        break;
+    case Act::ToggleActive:
+        if (collider)
+            collider->SetActive(!collider->IsActive());
+        break;
+    case Act::RemoveCollider: target->RemoveComponent(collider); break;
+    case Act::Destroy: scene.Destroy(target); break;
+    case Act::Spawn:
+    {
+        GameObject* spawned = scene.AddObject(Named("spawn", objects.size()), event.object->GetTransform()->Local().position,
+                                              {50.0f, 50.0f, 1.0f});
+        scene.AddCollider(spawned, ECollisionShape::AABB, "Enemy");
+        if (Chance(r, 50))
+            scene.AddBody(spawned, 1.0f, {0.0f, -400.0f, 0.0f});
+        scene.AddRecorder(spawned);
+        break;
+    }
+    case Act::Retag:
+        if (collider)
+            collider->SetTag(RandomTag(r));
+        break;
+    case Act::Reparent:
+        if (GameObject* other = pick())
+            other->AddChild(target);
+        break;
+    case Act::CastRay:
+    {
+        const RayHit hit = CollisionMgr::Instance()->RayCastIgnoringName(
+            event.object->GetTransform()->Local().position, {1.0f, 0.0f, 0.0f}, scene.Space(), event.object->GetName());
+        scene.Log().push_back("ray:" + (hit.object ? hit.object->GetName() : std::string("none")) + "@" + Bits(hit.distance));
+        break;
+    }
+    case Act::Reverse:
+        if (auto* body = target->GetComponent<RigidBody>())
+            body->mVelocity.value = -body->mVelocity.value;
+        break;
+    case Act::RemoveRecorder:
+        if (IComp* recorder = target->GetComponent<CollisionRecorder>())
+            target->RemoveComponent(recorder);
+        break;
+    case Act::AddRecorder: scene.AddRecorder(target); break;
+    case Act::RemoveBody: target->RemoveComponent(target->GetComponent<RigidBody>()); break;
+    case Act::ChangeSpace:
+        (target->GetRoot() == scene.Space() ? scene.Elsewhere() : scene.Space())->AddChild(target);
+        break;
+    case Act::AddCollider:
+        scene.AddCollider(target, RandomShape(r), RandomTag(r));
+        if (!target->GetComponent<RigidBody>() && Chance(r, 50))
+            scene.AddBody(target, 1.0f, {0.0f, -400.0f, 0.0f});
+        break;
+    }
+}
+} // namespace
+
+void BuildChaos(PhysicsScene& scene, std::uint32_t seed, Mischief mix)
 {
     std::mt19937 rng(seed);
     const int count = 60 + static_cast<int>(rng() % 60);
-    auto randomTag = [](std::mt19937& r) { return std::string(kTags[r() % 5]); };
     for (int i = 0; i < count; ++i)
     {
         // Some objects hang below earlier ones, measured in their parent's units.
@@ -246,13 +442,13 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
                  glm::vec3(Chance(rng, 50) ? 0.0f : size, 0.0f, 0.0f);
         const float rotation = Chance(rng, 30) ? Uniform(rng, -3.2f, 3.2f) : 0.0f;
         GameObject* object = scene.AddObject(Named("o", static_cast<std::size_t>(i)), at, scale, rotation, parent);
-        CollisionComp* collider = scene.AddCollider(object, RandomShape(rng), randomTag(rng), Chance(rng, 15), !Chance(rng, 10));
+        CollisionComp* collider = scene.AddCollider(object, RandomShape(rng), RandomTag(rng), Chance(rng, 15), !Chance(rng, 10));
         if (Chance(rng, 5))
             collider->SetActive(false);
         if (Chance(rng, 10))
         {
-            CollisionComp* extra = scene.AddCollider(object, RandomShape(rng), randomTag(rng), false, false);
-            extra->mTransform.value = {{Uniform(rng, -0.5f, 0.5f), Uniform(rng, -0.5f, 0.5f), 0.0f}, {0.5f, 0.5f, 1.0f}, 0.3f};
+            CollisionComp* extra = scene.AddCollider(object, RandomShape(rng), RandomTag(rng), false, false);
+            extra->Local() = {{Uniform(rng, -0.5f, 0.5f), Uniform(rng, -0.5f, 0.5f), 0.0f}, {0.5f, 0.5f, 1.0f}, 0.3f};
         }
         if (Chance(rng, 45))
         {
@@ -265,72 +461,7 @@ void BuildChaos(PhysicsScene& scene, std::uint32_t seed)
         {
             CollisionRecorder* recorder = scene.AddRecorder(object);
             auto own = std::make_shared<std::mt19937>(rng());
-            recorder->action = [&scene, own, randomTag](Kiv_CollisionEvent& event) {
-                std::mt19937& r = *own;
-                auto& objects = scene.Objects();
-                auto pick = [&]() -> GameObject* {
-                    for (int tries = 0; tries < 8; ++tries)
-                        if (GameObject* o = objects[r() % objects.size()])
-                            return o;
-                    return nullptr;
-                };
-                const int roll = static_cast<int>(r() % 100);
-                GameObject* target = pick();
-                if (roll < 40 || !target)
-                    return;
-                if (roll < 50)
-                    event.object->GetTransform()->Local().position += glm::vec3(Uniform(r, -30.0f, 30.0f), Uniform(r, -30.0f, 30.0f), 0.0f);
-                else if (roll < 58)
-                    target->GetTransform()->Local().position = {Uniform(r, 0.0f, 800.0f), Uniform(r, 0.0f, 800.0f), 0.0f};
-                else if (roll < 64)
-                {
-                    if (IComp* c = target->GetComponentDerivedFrom<CollisionComp>())
-                        c->SetActive(!c->IsActive());
-                }
-                else if (roll < 69)
-                    target->RemoveComponent(target->GetComponentDerivedFrom<CollisionComp>());
-                else if (roll < 73)
-                    scene.Destroy(target);
-                else if (roll < 78)
-                {
-                    GameObject* spawned = scene.AddObject(Named("spawn", objects.size()),
-                                                          event.object->GetTransform()->Local().position, {50.0f, 50.0f, 1.0f});
-                    scene.AddCollider(spawned, ECollisionShape::AABB, "Enemy");
-                    if (Chance(r, 50))
-                        scene.AddBody(spawned, 1.0f, {0.0f, -400.0f, 0.0f});
-                    scene.AddRecorder(spawned);
-                }
-                else if (roll < 82)
-                {
-                    if (auto* c = static_cast<CollisionComp*>(target->GetComponentDerivedFrom<CollisionComp>()))
-                        c->mCollisionType.value = randomTag(r);
-                }
-                else if (roll < 85)
-                {
-                    if (GameObject* other = pick())
-                        other->AddChild(target);
-                }
-                else if (roll < 90)
-                {
-                    const RayHit hit = CollisionMgr::Instance()->RayCastIgnoringName(
-                        event.object->GetTransform()->Local().position, {1.0f, 0.0f, 0.0f}, scene.Space(),
-                        event.object->GetName());
-                    scene.Log().push_back("ray:" + (hit.object ? hit.object->GetName() : std::string("none")) + "@" +
-                                          Bits(hit.distance));
-                }
-                else if (roll < 95)
-                {
-                    if (auto* body = target->GetComponent<RigidBody>())
-                        body->mVelocity.value = -body->mVelocity.value;
-                }
-                else if (roll < 98)
-                {
-                    if (IComp* recorder = target->GetComponent<CollisionRecorder>())
-                        target->RemoveComponent(recorder);
-                }
-                else
-                    scene.AddRecorder(target);
-            };
+            recorder->action = [&scene, own, mix](Kiv_CollisionEvent& event) { Misbehave(scene, mix, *own, event); };
         }
     }
     // One object far off the scale of the rest and one that is not a number at all.

@@ -32,7 +32,7 @@ private:
     std::vector<std::string>* mLog;
 };
 
-// A space root with its objects; destroys everything it built.
+// A space root with its objects, and a second space made on first use; destroys everything it built.
 class PhysicsScene
 {
 public:
@@ -42,6 +42,9 @@ public:
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 
     Kiv::GameObject* Space() const { return mSpace; }
+    Kiv::GameObject* Elsewhere();
+    // The space, then the second one once made.
+    std::vector<Kiv::GameObject*> Spaces() const;
     // Every object made, by creation order; destroyed ones read null.
     std::vector<Kiv::GameObject*>& Objects() { return mObjects; }
     std::vector<std::string>& Log() { return mLog; }
@@ -62,6 +65,7 @@ public:
 
 private:
     Kiv::GameObject* mSpace;
+    Kiv::GameObject* mElsewhere = nullptr;
     std::vector<Kiv::GameObject*> mObjects;
     std::vector<std::string> mLog;
 };
@@ -74,10 +78,19 @@ void SetSceneCollisionTable();
 // dynamic bodies falling onto the floors; half of all objects listen for collisions.
 void BuildLevel(PhysicsScene& scene, int colliders, std::uint32_t seed);
 
+// What the handlers of a chaotic space mostly do: a bit of everything; remove objects, colliders and
+// bodies until most of the space is gone; or move objects between the scene's two spaces.
+enum class Mischief
+{
+    Anything,
+    Removal,
+    SpaceChanges,
+};
+
 // A crowded space of boxes, circles and rotated boxes, some nested, ghost or inactive, with bodies
 // and listeners whose handlers (driven by their own seeded generators) move, teleport, add, remove,
 // retag, deactivate and re-parent things, and cast rays.
-void BuildChaos(PhysicsScene& scene, std::uint32_t seed);
+void BuildChaos(PhysicsScene& scene, std::uint32_t seed, Mischief mix = Mischief::Anything);
 
 // Rays across the scene, each result logged as "<object>@<distance bits>".
 std::vector<std::string> CastProbeRays(PhysicsScene& scene, std::uint32_t seed, int rays);

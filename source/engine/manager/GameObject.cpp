@@ -4,6 +4,7 @@
 #include "engine/editor/UndoController.hpp"
 #include "engine/manager/DeferredDelete.hpp"
 #include "engine/manager/Factory.hpp"
+#include "engine/manager/Placement.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -93,6 +94,7 @@ IComp* GameObject::AddComponent(IComp* component)
         return nullptr;
     component->SetOwner(this);
     mComponents.push_back(component);
+    Placement::StructureChanged();
     return component;
 }
 
@@ -101,6 +103,7 @@ void GameObject::RemoveComponent(IComp* component)
     auto it = std::find(mComponents.begin(), mComponents.end(), component);
     if (!component || it == mComponents.end())
         return;
+    Placement::StructureChanged();
     RemoveHandlersOf(component);
     component->Shutdown();
     // Shutdown may have changed the list.
@@ -115,6 +118,7 @@ void GameObject::ClearComponents()
 {
     // Every component is shut down while its siblings still exist, then all are freed: a shutdown
     // that looks up a sibling never finds a freed one.
+    Placement::StructureChanged();
     for (std::size_t i = 0; i < mComponents.size(); ++i)
     {
         IComp* component = mComponents[i];
@@ -153,6 +157,18 @@ bool GameObject::HasComponent(const IComp* component) const
     return std::find(mComponents.begin(), mComponents.end(), component) != mComponents.end();
 }
 
+void GameObject::SetTransform(TransformComp* transform)
+{
+    mTransform = transform;
+    Placement::StructureChanged();
+}
+
+void GameObject::SetMainCollider(CollisionComp* collider)
+{
+    mMainCollider = collider;
+    Placement::StructureChanged();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tree
 
@@ -182,6 +198,7 @@ GameObject* GameObject::LinkChild(GameObject* child)
             old->mChildren.erase(old->mChildren.begin() + static_cast<std::ptrdiff_t>(index));
     mChildren.push_back(child);
     child->mParent = this;
+    Placement::StructureChanged();
     return child;
 }
 
@@ -193,6 +210,7 @@ void GameObject::RemoveChild(GameObject* child)
     GameObject* removed = mChildren[index];
     mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(index));
     removed->mParent = nullptr;
+    Placement::StructureChanged();
     // A live object never drops out of its space; one being destroyed stays detached.
     if (removed->mbActive)
         GetRoot()->AddChild(removed);
@@ -231,6 +249,7 @@ void GameObject::DestroyNow(GameObject* object)
         return;
     object->mbDestroyed = true;
     object->mbActive = false;
+    Placement::StructureChanged();
     if (object->mbDestroyPending)
     {
         auto& pending = PendingDestroyList();

@@ -2,6 +2,9 @@
 // A node of the scene tree. An object owns its components and children, carries a name, an id and
 // tags by which gameplay code finds it, receives object events, and reads and writes itself as
 // JSON (the body of scene files, archetypes, undo records and clones).
+// Linking and unlinking children, adding and removing components, setting the cached transform or
+// the main collider and destroying signal Placement: world placements (and the physics step's
+// reading of them) are computed from them.
 #include "engine/events/LocalEventDispatcher.hpp"
 #include "engine/manager/IComp.hpp"
 
@@ -145,9 +148,9 @@ public:
 
     // ---- caches kept by the components themselves ----
     TransformComp* GetTransform() const { return mTransform; }
-    void SetTransform(TransformComp* transform) { mTransform = transform; }
+    void SetTransform(TransformComp* transform);
     CollisionComp* GetMainCollider() const { return mMainCollider; }
-    void SetMainCollider(CollisionComp* collider) { mMainCollider = collider; }
+    void SetMainCollider(CollisionComp* collider);
 
 private:
     GameObject* FindChildIndexById(int id, std::size_t& index) const;

@@ -3,6 +3,7 @@
 // that needs per-frame work registers with a system in Initialize and leaves it in Shutdown or its
 // destructor.
 #include "engine/manager/IBase.hpp"
+#include "engine/manager/Placement.hpp"
 #include "engine/serializer/Serializable.hpp"
 
 namespace Kiv
@@ -24,7 +25,12 @@ public:
     virtual void Initialize() {}
     virtual void Update() {}
     virtual void Shutdown() {}
-    virtual void SetOwner(GameObject* owner) { mOwner = owner; }
+    // A new owner moves the component: it signals Placement.
+    virtual void SetOwner(GameObject* owner)
+    {
+        mOwner = owner;
+        Placement::StructureChanged();
+    }
     virtual void SetActive(bool active) { mbActive = active; }
     // The name of the component's type node, valid for the whole run.
     virtual const char* GetTypeName() const { return GetType()->name.c_str(); }
@@ -39,9 +45,18 @@ public:
     // Set once the owner has shut the component down for good; its memory may still be waiting for
     // the running pass to end, and systems walking their lists skip it.
     bool IsBeingDestroyed() const { return mbBeingDestroyed; }
-    void MarkBeingDestroyed() { mbBeingDestroyed = true; }
+    void MarkBeingDestroyed()
+    {
+        mbBeingDestroyed = true;
+        Placement::StructureChanged();
+    }
 
-    PROP_MAP& GetProperties() { return mProps; }
+    // Writes through the map may change anything, a placement too: it signals Placement.
+    PROP_MAP& GetProperties()
+    {
+        Placement::StructureChanged();
+        return mProps;
+    }
     const PROP_MAP& GetProperties() const { return mProps; }
 
 protected:

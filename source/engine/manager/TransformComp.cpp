@@ -73,18 +73,28 @@ TransformComp::~TransformComp()
 {
     if (mOwner && mOwner->GetTransform() == this)
         mOwner->SetTransform(nullptr);
+    // Also when the owner's cache never held it: it may sit in an ancestor's chain, and in the queue.
+    Placement::StructureChanged();
 }
 
 void TransformComp::Initialize()
 {
     if (mOwner)
         mOwner->SetTransform(this);
+    Placement::StructureChanged();
 }
 
 void TransformComp::Shutdown()
 {
     if (mOwner)
         mOwner->SetTransform(nullptr);
+    Placement::StructureChanged();
+}
+
+void TransformComp::FromJson(const json& j)
+{
+    Placement::Moved(this, mMovedMark);
+    IComp::FromJson(j);
 }
 
 Transform3D TransformComp::GetWorldTransform() const

@@ -2,6 +2,7 @@
 // Position, scale and rotation of an object relative to its parent, and the composition that gives
 // its place in the world.
 #include "engine/manager/IComp.hpp"
+#include "engine/manager/Placement.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -33,6 +34,9 @@ struct JsonTraits<Transform3D>
     static bool Equal(const Transform3D& a, const Transform3D& b) { return a == b; }
 };
 
+// Every change of the local transform, the owner or the component's life signals Placement (see
+// there): the non-const Local() queues the transform, so write through the reference it returns at
+// once and do not keep it.
 class TransformComp : public IComp
 {
     KIV_TYPE(TransformComp, IComp, "Kiv::TransformComp")
@@ -44,15 +48,22 @@ public:
 
     void Initialize() override;
     void Shutdown() override;
+    void FromJson(const json& j) override;
     bool IsEditable() const override { return true; }
 
-    Transform3D& Local() { return mLocal.value; }
+    Transform3D& Local()
+    {
+        Placement::Moved(this, mMovedMark);
+        return mLocal.value;
+    }
     const Transform3D& Local() const { return mLocal.value; }
     // Composes the parent chain afresh on every call; the chain stops at a parent without a
     // transform.
     Transform3D GetWorldTransform() const;
 
+private:
     Property<Transform3D> mLocal{"mLocal", mProps};
+    std::uint64_t mMovedMark = 0;
 };
 
 } // namespace Kiv

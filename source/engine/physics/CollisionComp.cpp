@@ -19,13 +19,16 @@ void JsonTraits<ECollisionShape>::Read(const json& j, ECollisionShape& v)
     }
 }
 
-CollisionComp::CollisionComp()
+CollisionComp::CollisionComp() : CollisionComp(ECollisionShape::AABB) {}
+
+CollisionComp::CollisionComp(ECollisionShape shape)
 {
     mGhost.value = false;
-    mCollisionShape.value = ECollisionShape::AABB;
+    mCollisionShape.value = shape;
     mTransform.value = Transform3D{};
     mCollisionType.value = "default";
     mbIsMainCollider.value = true;
+    mTagId = CollisionTable::Instance()->Intern(mCollisionType.value);
 }
 
 CollisionComp::~CollisionComp()
@@ -44,6 +47,58 @@ void CollisionComp::Initialize()
     CollisionTable* table = CollisionTable::Instance();
     if (!table->HasTag(mCollisionType.value))
         table->AddTag(mCollisionType.value);
+}
+
+void CollisionComp::SetActive(bool active)
+{
+    IComp::SetActive(active);
+    TellSpace();
+}
+
+void CollisionComp::FromJson(const json& j)
+{
+    Placement::StructureChanged();
+    try
+    {
+        IComp::FromJson(j);
+    }
+    catch (...)
+    {
+        SetTag(mCollisionType.value); // what was read before the error stays
+        throw;
+    }
+    SetTag(mCollisionType.value);
+}
+
+void CollisionComp::SetTag(const std::string& tag)
+{
+    mCollisionType.value = tag;
+    mTagId = CollisionTable::Instance()->Intern(tag);
+    TellSpace();
+}
+
+void CollisionComp::SetGhost(bool ghost)
+{
+    mGhost.value = ghost;
+    Placement::StructureChanged();
+}
+
+void CollisionComp::TellSpace()
+{
+    if (mRegisteredSpace && CollisionMgr::Exists())
+        CollisionMgr::Instance()->ColliderChanged(this);
+}
+
+void CollisionComp::SetShape(ECollisionShape shape)
+{
+    mCollisionShape.value = shape;
+    Placement::StructureChanged();
+}
+
+Transform3D& CollisionComp::Local()
+{
+    Placement::StructureChanged();
+    return mTransform.value;
 }
 
 Transform3D CollisionComp::Place(const Transform3D& w, const Transform3D& l)
@@ -66,14 +121,5 @@ Transform3D CollisionComp::GetWorldTransform() const
     return Place(transform ? transform->GetWorldTransform() : Transform3D{}, mTransform.value);
 }
 
-int CollisionComp::GetTagId()
-{
-    if (mTagId < 0 || mTagSeen != mCollisionType.value)
-    {
-        mTagSeen = mCollisionType.value;
-        mTagId = CollisionTable::Instance()->Intern(mTagSeen);
-    }
-    return mTagId;
-}
 
 } // namespace Kiv

@@ -166,18 +166,24 @@ float RayVsBox(const glm::vec3& origin, const glm::vec3& direction, const Transf
         return -1.0f;
     const float w = box.scale.x / 2.0f;
     const float h = box.scale.y / 2.0f;
-    const glm::vec3 corners[4] = {box.position + RotateZ(box.rotation, w, h), box.position + RotateZ(box.rotation, -w, h),
-                                  box.position + RotateZ(box.rotation, -w, -h), box.position + RotateZ(box.rotation, w, -h)};
+    // The four corners turned as RotateZ turns them, with the angle's cosine and sine taken once;
+    // cos(+-0) is exactly 1 and sin(+-0) exactly +-0, so an unturned box needs neither call.
+    const bool turned = box.rotation != 0.0f;
+    const float c = turned ? std::cos(box.rotation) : 1.0f;
+    const float s = turned ? std::sin(box.rotation) : box.rotation;
+    auto corner = [&](float x, float y) { return box.position + glm::vec3(x * c - y * s, x * s + y * c, 0.0f); };
+    const glm::vec3 corners[4] = {corner(w, h), corner(-w, h), corner(-w, -h), corner(w, -h)};
     auto side = [&](const glm::vec3& p) {
         return direction.y * (p.x - origin.x) - direction.x * (p.y - origin.y) + direction.z * (p.z - origin.z);
     };
+    const float sides[4] = {side(corners[0]), side(corners[1]), side(corners[2]), side(corners[3])};
     float nearest = -1.0f;
     for (int i = 0; i < 4; ++i)
     {
         const glm::vec3& p0 = corners[i];
         const glm::vec3& p1 = corners[(i + 1) % 4];
-        const float s0 = side(p0);
-        const float s1 = side(p1);
+        const float s0 = sides[i];
+        const float s1 = sides[(i + 1) % 4];
         if ((s0 < 0.0f && s1 < 0.0f) || (s0 > 0.0f && s1 > 0.0f))
             continue;
         const glm::vec3 edge = p1 - p0;

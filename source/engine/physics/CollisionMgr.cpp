@@ -3,6 +3,7 @@
 #include "engine/events/EngineEvents.hpp"
 #include "engine/manager/DeferredDelete.hpp"
 #include "engine/manager/GameObject.hpp"
+#include "engine/manager/Placement.hpp"
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/CollisionTable.hpp"
 #include "engine/physics/WalkLock.hpp"
@@ -19,6 +20,11 @@ bool MayTell(const CollisionComp* a, const CollisionComp* b)
 {
     return CollisionMgr::IsLive(b) && a->IsActive() && b->IsActive() &&
            (!a->GetOwner()->GetListeners().empty() || !b->GetOwner()->GetListeners().empty());
+}
+
+bool Listening(const CollisionComp* a, const CollisionComp* b)
+{
+    return !a->GetOwner()->GetListeners().empty() || !b->GetOwner()->GetListeners().empty();
 }
 
 bool Responds(CollisionResponse response)
@@ -53,6 +59,12 @@ void CollisionMgr::Unregister(CollisionComp* collider)
     collider->mRegisteredSpace = nullptr;
     if (it != mSpaces.end())
         it->second->Remove(collider->mRegisteredSlot, collider);
+}
+
+void CollisionMgr::ColliderChanged(const CollisionComp* collider)
+{
+    if (ColliderSpace* space = FindSpace(collider->mRegisteredSpace))
+        space->ColliderChanged(collider->mRegisteredSlot, collider);
 }
 
 void CollisionMgr::RemoveSpace(GameObject* space)
@@ -150,65 +162,74 @@ void CollisionMgr::UpdateSpaceAllPairs(ColliderSpace& space)
         }
 }
 
+void CollisionMgr::SyncPlacements()
+{
+    // The queue has one reader: every space hears of every written transform.
+    const std::uint64_t epoch = Placement::StructureEpoch();
+    Placement::TakeMoved(mMoved);
+    if (epoch != mSeenEpoch)
+    {
+        mSeenEpoch = epoch;
+        for (auto& [root, space] : mSpaces)
+            space->StructureChanged();
+        return;
+    }
+    for (const TransformComp* transform : mMoved)
+        for (auto& [root, space] : mSpaces)
+            space->TransformMoved(transform);
+}
+
+void CollisionMgr::Refresh(ColliderSpace& space)
+{
+    SyncPlacements();
+    space.Refresh();
+}
+
 void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
 {
     CollisionTable* table = CollisionTable::Instance();
-    space.Refresh();
-    const std::size_t count = space.SlotCount();
-    std::vector<std::size_t> row;
-    bool partial = false;
-    // The later colliders whose bounds overlap collider i's, in list order, after slot `after`.
-    auto collectRow = [&](std::size_t i, std::size_t after) {
-        row.clear();
-        space.ForEachOverlap(space.GetBounds(i), [&](std::size_t j) {
-            if (j > after && j < count)
-                row.push_back(j);
-        });
-        std::sort(row.begin(), row.end());
-    };
+    Refresh(space);
+    const std::size_t count = space.SlotCount(); // colliders registered during the pass wait
+    bool called = false;
     for (std::size_t i = 0; i < count; ++i)
     {
-        CollisionComp* a = space.At(i);
-        // An inactive or unplaced collider meets nothing in its row, so no handler runs that could
-        // change that: the whole row is skipped.
-        if (!IsLive(a) || !a->IsActive() || !space.IsPlaced(i))
-            continue;
-        collectRow(i, i);
-        for (std::size_t k = 0; k < row.size(); ++k)
+        // Row i: the later neighbours in list order, each pair checked as the all-pairs loop checks
+        // it. The checks have no side effects, so the ones on cached data come first and the
+        // objects are read only for touching pairs. A collider gone or inactive meets nothing in
+        // the rest of its row, and as no handler then runs, that cannot change.
+        const NeighbourList* row = &space.Neighbours(i);
+        const std::uint32_t* next = std::upper_bound(row->begin(), row->end(), i);
+        while (next != row->end() && space.IsLive(i) && space.IsActive(i))
         {
-            const std::size_t j = row[k];
-            if (!IsLive(a))
+            const std::size_t j = *next++;
+            if (j >= count)
                 break;
-            CollisionComp* b = space.At(j);
-            if (!MayTell(a, b))
-                continue;
-            if (!Responds(table->ResponseById(a->GetTagId(), b->GetTagId())))
+            if (!space.GetBounds(i).Overlaps(space.GetBounds(j)) || !space.IsLive(j) || !space.IsActive(j) ||
+                !Responds(table->ResponseById(space.TagId(i), space.TagId(j))))
                 continue;
             CollisionContact contact;
-            if (!TestShapes(a->GetShape(), space.World(i), b->GetShape(), space.World(j), contact))
+            if (!TestShapes(space.Shape(i), space.World(i), space.Shape(j), space.World(j), contact))
                 continue;
-            const std::uint64_t before = space.ChangeCount();
+            CollisionComp* a = space.At(i);
+            CollisionComp* b = space.At(j);
+            if (!Listening(a, b))
+                continue;
             const bool handled = SendPair(a, b);
             if (space.IsRemoved())
                 return;
             if (!handled)
                 continue;
-            // A handler ran: whatever it moved is re-read, and the rest of the row is collected
-            // again from the new bounds. Colliders before this row take no further part in the
-            // pass, so only the rest is read now; the whole list is read again at the end.
-            space.Refresh(i);
-            partial = true;
-            if (space.ChangeCount() == before)
-                continue;
-            if (!space.IsPlaced(i))
-                break;
-            collectRow(i, j);
-            k = static_cast<std::size_t>(-1);
+            // A handler ran: whatever it changed is re-read, and the row goes on after j among the
+            // neighbours as they are now.
+            called = true;
+            Refresh(space);
+            row = &space.Neighbours(i);
+            next = std::upper_bound(row->begin(), row->end(), static_cast<std::uint32_t>(j));
         }
     }
     // Contact resolution reads the placements next.
-    if (partial)
-        space.Refresh();
+    if (called)
+        Refresh(space);
 }
 
 } // namespace Kiv

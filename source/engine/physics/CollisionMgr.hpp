@@ -2,9 +2,10 @@
 // The engine system that knows every collider of every space: it sends the collision events of a
 // space during the physics step and answers ray casts.
 //
-// Two implementations give the same results. The broad-phase one (the default) files colliders in
-// a spatial grid and tests only pairs whose bounds overlap, visiting them in the same order as the
-// all-pairs one; the all-pairs one is kept as the reference the tests and benchmarks compare with.
+// Two implementations give the same results. The broad-phase one (the default) keeps the colliders'
+// placements, a spatial grid and each collider's neighbours cached (ColliderSpace), tests only pairs
+// whose bounds overlap, in the same order as the all-pairs one, and walks only the grid cells along a
+// ray; the all-pairs one is kept as the reference the tests and benchmarks compare with.
 #include "engine/core/ISystem.hpp"
 #include "engine/physics/ColliderSpace.hpp"
 
@@ -86,6 +87,8 @@ public:
 
     // Whether a collider takes part at all: registered and not on its way out.
     static bool IsLive(const CollisionComp* collider);
+    // A registered collider's tag or active flag changed (the collider tells).
+    void ColliderChanged(const CollisionComp* collider);
 
 private:
     friend class TSystem<CollisionMgr>;
@@ -93,6 +96,10 @@ private:
 
     void UpdateSpaceAllPairs(ColliderSpace& space);
     void UpdateSpaceBroadPhase(ColliderSpace& space);
+    // Hands Placement's signals on to every space.
+    void SyncPlacements();
+    // Brings one space's placement cache up to date.
+    void Refresh(ColliderSpace& space);
     // Sends the two events of a touching pair; true when a handler may have run.
     static bool SendPair(CollisionComp* a, CollisionComp* b);
     static bool HasHandlers(const GameObject* object);
@@ -109,10 +116,11 @@ private:
     struct Candidate
     {
         float distance;
-        std::size_t slot;
+        std::uint32_t slot;
     };
-    std::vector<std::size_t> mRow;
     std::vector<Candidate> mHits;
+    std::uint64_t mSeenEpoch = 0;
+    std::vector<const TransformComp*> mMoved;
 };
 
 } // namespace Kiv

@@ -2,6 +2,7 @@
 
 #include "engine/manager/DeferredDelete.hpp"
 #include "engine/manager/GameObject.hpp"
+#include "engine/manager/Placement.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/CollisionMgr.hpp"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <unordered_set>
 
 namespace Kiv
@@ -44,8 +47,35 @@ bool IsPaused(GameObject* space)
 std::size_t BodySpace::Add(RigidBody* body)
 {
     mSlots.push_back(body);
+    mSeen.emplace_back();
     ++mLive;
     return mSlots.size() - 1;
+}
+
+const BodySpace::Seen& BodySpace::SeenAt(std::size_t slot, GameObject* root, std::uint64_t epoch)
+{
+    if (epoch != mSeenEpoch)
+    {
+        for (Seen& seen : mSeen)
+            seen.read = false;
+        mSeenEpoch = epoch;
+    }
+    Seen& seen = mSeen[slot];
+    if (seen.read)
+        return seen;
+    const RigidBody* body = mSlots[slot];
+    seen = Seen{};
+    seen.read = true;
+    seen.gone = body->IsBeingDestroyed();
+    CollisionComp* main = MainCollider(body);
+    seen.takesPart = !seen.gone && main && !main->IsGhost();
+    if (!seen.takesPart)
+        return seen;
+    GameObject* owner = body->GetOwner();
+    seen.main = main;
+    seen.colliderSlot = main->GetRegisteredSpace() == root ? main->GetRegisteredSlot() : kNoSlot;
+    seen.nested = owner == root || owner->GetParent() != root;
+    return seen;
 }
 
 void BodySpace::Remove(std::size_t slot, const RigidBody* body)
@@ -73,6 +103,7 @@ void BodySpace::DetachAll()
         if (body)
             body->mRegistered = false;
     mSlots.clear();
+    mSeen.clear();
     mLive = 0;
 }
 
@@ -95,6 +126,7 @@ void BodySpace::Compact()
             kept.push_back(body);
         }
     mSlots.swap(kept);
+    mSeen.assign(mSlots.size(), Seen{});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,17 +219,26 @@ void PhysicsManager::StepSpace(GameObject* root)
 
     Members dynamic;
     Members statics;
+    const std::uint64_t epoch = Placement::StructureEpoch();
     const std::size_t count = space->SlotCount();
+    constexpr std::size_t kAhead = 8;
     for (std::size_t slot = 0; slot < count; ++slot)
     {
+        // The bodies are separate objects: asking for one a few slots ahead overlaps the waits.
+        if (const RigidBody* ahead = space->At(slot + kAhead))
+            __builtin_prefetch(&ahead->mInvMass.value);
         RigidBody* body = space->At(slot);
-        if (!body || body->IsBeingDestroyed())
+        if (!body)
             continue;
-        body->Update();
-        const CollisionComp* main = MainCollider(body);
-        if (!main || main->IsGhost())
-            continue; // integrated, never pushed
-        (body->mInvMass.value != 0.0f ? dynamic : statics).push_back({body, slot});
+        const BodySpace::Seen& seen = space->SeenAt(slot, root, epoch);
+        if (seen.gone)
+            continue;
+        // The integration leaves a static body exactly as it is, so only dynamic ones run it.
+        const bool dynamicBody = body->mInvMass.value != 0.0f;
+        if (dynamicBody)
+            body->Update();
+        if (seen.takesPart) // else integrated, never pushed
+            (dynamicBody ? dynamic : statics).push_back({body, slot, seen});
     }
 
     CollisionMgr* collisions = CollisionMgr::Instance();
@@ -205,8 +246,11 @@ void PhysicsManager::StepSpace(GameObject* root)
     if (space->IsRemoved())
         return;
 
+    // Without a structure change during the pass, the bodies, their main colliders and where those
+    // are registered are as the lists found them.
+    const bool unchanged = Placement::StructureEpoch() == epoch;
     if (collisions->GetAlgorithm() == CollisionAlgorithm::AllPairs ||
-        !ResolveBroadPhase(root, *space, dynamic, statics))
+        !ResolveBroadPhase(root, *space, dynamic, statics, unchanged))
         ResolveAllPairs(*space, dynamic, statics);
 }
 
@@ -227,7 +271,7 @@ void PhysicsManager::ResolveAllPairs(const BodySpace& space, const Members& dyna
 }
 
 bool PhysicsManager::ResolveBroadPhase(GameObject* root, const BodySpace& space, const Members& dynamic,
-                                       const Members& statics)
+                                       const Members& statics, bool unchanged)
 {
     ColliderSpace* colliders = CollisionMgr::Instance()->FindSpace(root);
     if (!colliders || dynamic.empty())
@@ -241,18 +285,27 @@ bool PhysicsManager::ResolveBroadPhase(GameObject* root, const BodySpace& space,
     mColliderSlot.assign(total, 0);
     bool nested = false;
     auto enter = [&](const Member& member, std::size_t key) {
-        if (!IsLive(space, member))
-            return true;
-        const CollisionComp* main = MainCollider(member.body);
-        if (!main || main->GetRegisteredSpace() != root || colliders->At(main->GetRegisteredSlot()) != main)
+        const CollisionComp* main = member.seen.main;
+        std::size_t slot = member.seen.colliderSlot;
+        bool below = member.seen.nested;
+        if (!unchanged)
+        {
+            if (!IsLive(space, member))
+                return true;
+            main = MainCollider(member.body);
+            if (!main)
+                return false;
+            slot = main->GetRegisteredSpace() == root ? main->GetRegisteredSlot() : kNoSlot;
+            GameObject* owner = member.body->GetOwner();
+            below = owner == root || owner->GetParent() != root;
+        }
+        if (slot >= colliders->SlotCount() || (!unchanged && colliders->At(slot) != main))
             return false;
-        const std::size_t slot = main->GetRegisteredSlot();
         if (mParticipant[slot] != -1)
             return false; // two bodies share one collider
         mParticipant[slot] = static_cast<int>(key);
         mColliderSlot[key] = slot;
-        GameObject* owner = member.body->GetOwner();
-        nested = nested || owner == root || owner->GetParent() != root;
+        nested = nested || below;
         return true;
     };
     for (std::size_t a = 0; a < dynamic.size(); ++a)
@@ -282,43 +335,47 @@ bool PhysicsManager::ResolveBroadPhase(GameObject* root, const BodySpace& space,
     std::vector<std::size_t> keys;
     auto collect = [&](std::size_t slotA, std::size_t after) {
         keys.clear();
-        colliders->ForEachOverlap(colliders->GetBounds(slotA), [&](std::size_t slot) {
+        const Bounds& bounds = colliders->GetBounds(slotA);
+        for (const std::uint32_t slot : colliders->Neighbours(slotA))
+        {
             const int key = mParticipant[slot];
-            if (key > static_cast<int>(after))
+            if (key > static_cast<int>(after) && colliders->GetBounds(slot).Overlaps(bounds))
                 keys.push_back(static_cast<std::size_t>(key));
-        });
+        }
         std::sort(keys.begin(), keys.end());
     };
+    // Without a structure change every member is still registered and alive.
+    auto live = [&](const Member& member) { return unchanged || IsLive(space, member); };
     for (unsigned iteration = 0; iteration < iterations; ++iteration)
         for (std::size_t a = 0; a < dynamic.size(); ++a)
         {
             const Member& first = dynamic[a];
-            if (!IsLive(space, first))
+            if (!live(first))
                 continue;
             const std::size_t slotA = mColliderSlot[a];
             if (!colliders->IsPlaced(slotA))
                 continue;
-            CollisionComp* mainA = colliders->At(slotA);
             collect(slotA, a);
             for (std::size_t k = 0; k < keys.size(); ++k)
             {
                 const Member& second = memberOf(keys[k]);
-                if (!IsLive(space, second) || !Resolvable(first.body, second.body))
+                if (!live(second) || !Resolvable(first.body, second.body))
                     continue;
                 const std::size_t slotB = mColliderSlot[keys[k]];
-                CollisionComp* mainB = colliders->At(slotB);
-                if (table->ResponseById(mainA->GetTagId(), mainB->GetTagId()) != CollisionTable::kCollision)
+                if (table->ResponseById(colliders->TagId(slotA), colliders->TagId(slotB)) != CollisionTable::kCollision)
                     continue;
                 CollisionContact contact;
-                if (!TestShapes(mainA->GetShape(), colliders->World(slotA), mainB->GetShape(), colliders->World(slotB),
-                                contact))
+                if (!TestShapes(colliders->Shape(slotA), colliders->World(slotA), colliders->Shape(slotB),
+                                colliders->World(slotB), contact))
                     continue;
-                CorrectPositions(first.body, second.body, contact);
+                const Corrected moved = CorrectPositions(first.body, second.body, contact);
                 if (iteration == 0)
                     ApplyImpulse(first.body, second.body, contact);
-                // Both moved: file them again and take A's remaining pairs from its new bounds.
-                colliders->RefreshSlot(slotA);
-                colliders->RefreshSlot(slotB);
+                // What moved is filed again, and A's remaining pairs come from its new bounds.
+                if (moved.a)
+                    colliders->RefreshSlot(slotA);
+                if (moved.b)
+                    colliders->RefreshSlot(slotB);
                 if (!colliders->IsPlaced(slotA))
                     break;
                 collect(slotA, keys[k]);
@@ -346,13 +403,28 @@ bool PhysicsManager::ResolvePair(RigidBody* a, RigidBody* b, unsigned iteration)
     return true;
 }
 
-void PhysicsManager::CorrectPositions(RigidBody* a, RigidBody* b, const CollisionContact& contact)
+PhysicsManager::Corrected PhysicsManager::CorrectPositions(RigidBody* a, RigidBody* b, const CollisionContact& contact)
 {
     const float sum = a->mInvMass.value + b->mInvMass.value;
+    Corrected moved{false, false};
     if (TransformComp* transform = a->GetOwner()->GetTransform())
-        transform->Local().position -= (a->mInvMass.value / sum) * contact.depth * contact.normal;
+        moved.a = MoveTo(*transform, std::as_const(*transform).Local().position -
+                                         (a->mInvMass.value / sum) * contact.depth * contact.normal);
     if (TransformComp* transform = b->GetOwner()->GetTransform())
-        transform->Local().position += (b->mInvMass.value / sum) * contact.depth * contact.normal;
+        moved.b = MoveTo(*transform, std::as_const(*transform).Local().position +
+                                         (b->mInvMass.value / sum) * contact.depth * contact.normal);
+    return moved;
+}
+
+bool PhysicsManager::MoveTo(TransformComp& transform, const glm::vec3& position)
+{
+    // A static body's share is 0: its position usually keeps every bit, and writing it would only
+    // make the collider cache read it again.
+    const glm::vec3& now = std::as_const(transform).Local().position;
+    if (std::memcmp(&now, &position, sizeof position) == 0)
+        return false;
+    transform.Local().position = position;
+    return true;
 }
 
 void PhysicsManager::ApplyImpulse(RigidBody* a, RigidBody* b, const CollisionContact& contact)

@@ -49,29 +49,36 @@ std::vector<RayHit> CollisionMgr::RayCastAllPairs(const glm::vec3& origin, const
 std::vector<RayHit> CollisionMgr::RayCastBroadPhase(const glm::vec3& origin, const glm::vec3& direction,
                                                     ColliderSpace& space)
 {
-    space.Refresh();
+    Refresh(space);
     mHits.clear();
-    auto test = [&](std::size_t slot) {
-        CollisionComp* collider = space.At(slot);
-        if (!IsLive(collider))
-            return;
-        const float distance = RayDistance(origin, direction, collider->GetShape(), space.World(slot));
-        if (distance >= 0.0f)
-            mHits.push_back({distance, slot});
-    };
-    if (direction.z == 0.0f)
-        space.ForEachOnRay(origin, direction, test);
-    else // a ray leaving the plane meets boxes the plane's grid cannot find
-        for (std::size_t slot = 0; slot < space.SlotCount(); ++slot)
-            if (space.IsPlaced(slot))
-                test(slot);
-    std::sort(mHits.begin(), mHits.end(), [](const Candidate& a, const Candidate& b) {
+    // The walk meets the colliders roughly in the order of the ray, so each hit is put in place
+    // from the back, as long as that stays cheap; slots are unique, so any sort gives this order.
+    auto before = [](const Candidate& a, const Candidate& b) {
         return a.distance < b.distance || (a.distance == b.distance && a.slot < b.slot);
+    };
+    std::size_t shifts = 0;
+    bool sorted = true;
+    space.ForEachOnRay(origin, direction, [&](std::size_t slot) {
+        const float distance = RayDistance(origin, direction, space.Shape(slot), space.World(slot));
+        if (!(distance >= 0.0f) || !space.IsLive(slot))
+            return;
+        const Candidate hit{distance, static_cast<std::uint32_t>(slot)};
+        mHits.push_back(hit);
+        if (!sorted)
+            return;
+        std::size_t at = mHits.size() - 1;
+        for (; at > 0 && before(hit, mHits[at - 1]); --at)
+            mHits[at] = mHits[at - 1];
+        mHits[at] = hit;
+        shifts += mHits.size() - 1 - at;
+        sorted = shifts <= 8 * mHits.size() + 64;
     });
+    if (!sorted)
+        std::sort(mHits.begin(), mHits.end(), before);
     std::vector<RayHit> hits;
     hits.reserve(mHits.size());
     for (const Candidate& hit : mHits)
-        hits.push_back({space.At(hit.slot)->GetOwner(), hit.distance, origin + hit.distance * direction});
+        hits.push_back({space.Owner(hit.slot), hit.distance, origin + hit.distance * direction});
     return hits;
 }
 

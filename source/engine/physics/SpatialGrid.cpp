@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Kiv
 {
@@ -11,17 +12,14 @@ void SpatialGrid::Reset(float cellSize)
     mCellSize = cellSize;
     mInvCellSize = 1.0f / cellSize;
     mCount = 0;
+    mOccupied = 0;
+    mDense = true;
+    mArray.clear();
+    mArrayRange = CellRange{};
     mCells.clear();
     mLarge.clear();
     mPlaced.clear();
     mExtent = CellRange{};
-}
-
-std::int32_t SpatialGrid::CellOf(float v) const
-{
-    // Far-away coordinates share the outermost cells instead of overflowing.
-    const float cell = std::floor(v * mInvCellSize);
-    return static_cast<std::int32_t>(std::clamp(cell, -1.0e9f, 1.0e9f));
 }
 
 SpatialGrid::CellRange SpatialGrid::RangeOf(const Bounds& bounds) const
@@ -72,9 +70,15 @@ void SpatialGrid::Insert(std::uint32_t entry, const Placement& placement)
     else
         mExtent = {std::min(mExtent.x0, r.x0), std::min(mExtent.y0, r.y0), std::max(mExtent.x1, r.x1),
                    std::max(mExtent.y1, r.y1)};
+    Cover(r);
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
-            mCells[Key(x, y)].push_back(entry);
+        {
+            Cell& cell = CellAt(x, y);
+            if (cell.size == 0)
+                ++mOccupied;
+            cell.Add(entry);
+        }
 }
 
 void SpatialGrid::Erase(std::uint32_t entry, const Placement& placement)
@@ -96,11 +100,105 @@ void SpatialGrid::Erase(std::uint32_t entry, const Placement& placement)
     const CellRange& r = placement.range;
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
+            if (Cell* cell = FindCell(x, y); cell && cell->size > 0)
+            {
+                cell->Drop(entry);
+                if (cell->size > 0)
+                    continue;
+                --mOccupied;
+                if (!mDense)
+                    mCells.erase(Key(x, y));
+            }
+}
+
+SpatialGrid::Cell& SpatialGrid::CellAt(std::int32_t x, std::int32_t y)
+{
+    if (mDense)
+        return *FindCell(x, y);
+    return mCells[Key(x, y)];
+}
+
+void SpatialGrid::Cover(const CellRange& range)
+{
+    CellRange& r = mArrayRange;
+    if (!mDense || (r.x0 <= range.x0 && range.x1 <= r.x1 && r.y0 <= range.y0 && range.y1 <= r.y1))
+        return;
+    // Grown with room to spare, so an area filling up piece by piece is laid out a few times only.
+    const bool empty = r.x1 < r.x0;
+    std::int64_t x0 = empty ? range.x0 : std::min(r.x0, range.x0);
+    std::int64_t y0 = empty ? range.y0 : std::min(r.y0, range.y0);
+    std::int64_t x1 = empty ? range.x1 : std::max(r.x1, range.x1);
+    std::int64_t y1 = empty ? range.y1 : std::max(r.y1, range.y1);
+    const std::int64_t spareX = (x1 - x0 + 1) / 4 + 1;
+    const std::int64_t spareY = (y1 - y0 + 1) / 4 + 1;
+    x0 -= spareX;
+    x1 += spareX;
+    y0 -= spareY;
+    y1 += spareY;
+    constexpr std::int64_t kLimit = 1'000'000'000;
+    const std::int64_t area = (x1 - x0 + 1) * (y1 - y0 + 1);
+    if (x0 < -kLimit || y0 < -kLimit || x1 > kLimit || y1 > kLimit ||
+        area > 4 * static_cast<std::int64_t>(mCount) + 4096)
+    {
+        // Too sparse for an array: every cell moves to the hash map.
+        const auto height = static_cast<std::size_t>(r.y1 - r.y0 + 1);
+        for (std::size_t i = 0; i < mArray.size(); ++i)
+            if (mArray[i].size > 0)
+                mCells.emplace(Key(r.x0 + static_cast<std::int32_t>(i / height), r.y0 + static_cast<std::int32_t>(i % height)),
+                               std::move(mArray[i]));
+        mArray.clear();
+        mDense = false;
+        return;
+    }
+    const CellRange next{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+                         static_cast<std::int32_t>(y1)};
+    std::vector<Cell> cells(static_cast<std::size_t>(area));
+    const auto nextHeight = static_cast<std::size_t>(next.y1 - next.y0 + 1);
+    if (!empty)
+    {
+        const auto height = static_cast<std::size_t>(r.y1 - r.y0 + 1);
+        for (std::size_t i = 0; i < mArray.size(); ++i)
         {
-            auto it = mCells.find(Key(x, y));
-            if (it != mCells.end())
-                drop(it->second);
+            const auto x = static_cast<std::size_t>(r.x0 + static_cast<std::int32_t>(i / height) - next.x0);
+            const auto y = static_cast<std::size_t>(r.y0 + static_cast<std::int32_t>(i % height) - next.y0);
+            cells[x * nextHeight + y] = std::move(mArray[i]);
         }
+    }
+    mArray.swap(cells);
+    r = next;
+}
+
+void SpatialGrid::Cell::Add(std::uint32_t entry)
+{
+    if (size < kInCell)
+        items[size] = entry;
+    else
+        more.push_back(entry);
+    ++size;
+}
+
+void SpatialGrid::Cell::Drop(std::uint32_t entry)
+{
+    // The last entry takes the dropped one's place.
+    std::uint32_t* at = std::find(items, items + std::min(size, kInCell), entry);
+    if (at == items + std::min(size, kInCell))
+    {
+        auto it = std::find(more.begin(), more.end(), entry);
+        if (it == more.end())
+            return;
+        *it = more.back();
+        more.pop_back();
+        --size;
+        return;
+    }
+    if (size > kInCell)
+    {
+        *at = more.back();
+        more.pop_back();
+    }
+    else
+        *at = items[size - 1];
+    --size;
 }
 
 } // namespace Kiv

@@ -75,7 +75,7 @@ TEST_P(Physics, ColliderPlacementShapesAndTags)
 
     GameObject* owner = scene.AddObject("turned", {10, 0, 0}, {100, 100, 1}, std::numbers::pi_v<float> / 2);
     CollisionComp* collider = scene.AddCollider(owner, ECollisionShape::AABB, "Enemy");
-    collider->mTransform.value.position = {0.5f, 0, 0};
+    collider->Local().position = {0.5f, 0, 0};
     const Transform3D world = collider->GetWorldTransform();
     EXPECT_NEAR(world.position.x, 10.0f, 1e-4f);
     EXPECT_NEAR(world.position.y, 50.0f, 1e-4f);
@@ -265,7 +265,7 @@ TEST_P(Physics, RayCastsFindEverythingNearestFirst)
     GameObject* me = Box("Player", {0, 0, 0});
     Box("far", {400, 0, 0}, "none");
     GameObject* ghost = Box("ghost", {200, 0, 0});
-    ghost->GetMainCollider()->mGhost.value = true;
+    ghost->GetMainCollider()->SetGhost(true);
     GameObject* inactive = Box("Player", {300, 0, 0});
     inactive->GetMainCollider()->SetActive(false);
     inactive->AddTag("Enemy");
