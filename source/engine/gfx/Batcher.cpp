@@ -13,26 +13,16 @@
 #include "engine/manager/TransformComp.hpp"
 #include "engine/resources/ResourceManager.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Kiv
 {
 namespace
 {
-// The shared quad's corners and texture coordinates, in its vertex order, white.
-const Vertex kQuad[6] = {{{-0.5f, 0.5f, 0.0f}, {0, 1}, glm::vec4(1.0f)}, {{-0.5f, -0.5f, 0.0f}, {0, 0}, glm::vec4(1.0f)},
-                         {{0.5f, -0.5f, 0.0f}, {1, 0}, glm::vec4(1.0f)}, {{-0.5f, 0.5f, 0.0f}, {0, 1}, glm::vec4(1.0f)},
-                         {{0.5f, -0.5f, 0.0f}, {1, 0}, glm::vec4(1.0f)}, {{0.5f, 0.5f, 0.0f}, {1, 1}, glm::vec4(1.0f)}};
-
-constexpr GLuint kFirstInstanceAttribute = 3;
-
-void InstanceAttribute(GLuint location, std::size_t offset)
-{
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(BatchInstance),
-                          reinterpret_cast<const void*>(offset));
-    glVertexAttribDivisor(location, 1);
-}
+// Eight RGBA float texels per quad, the layout the batch program reads.
+static_assert(sizeof(BatchInstance) == 8 * sizeof(glm::vec4), "one quad's record is eight texels");
+constexpr GLint kQuadsUnit = 1;
 
 const std::string& BatchShaderName()
 {
@@ -46,33 +36,28 @@ Batcher::Batcher() = default;
 Batcher::~Batcher()
 {
     if (!KIV_GL_ALLOWED()) return;
+    if (mQuadTexture) glDeleteTextures(1, &mQuadTexture);
+    if (mIndexBuffer) glDeleteBuffers(1, &mIndexBuffer);
     if (mInstanceBuffer) glDeleteBuffers(1, &mInstanceBuffer);
-    if (mQuadBuffer) glDeleteBuffers(1, &mQuadBuffer);
     if (mVertexArray) glDeleteVertexArrays(1, &mVertexArray);
 }
 
 void Batcher::CreateObjects()
 {
+    // The program reads no vertex attributes, but a core context draws only with a vertex array.
     glGenVertexArrays(1, &mVertexArray);
-    glBindVertexArray(mVertexArray);
-    glGenBuffers(1, &mQuadBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, mQuadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(20));
+    glGenBuffers(1, &mIndexBuffer);
     glGenBuffers(1, &mInstanceBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, mInstanceBuffer);
-    for (GLuint column = 0; column < 4; ++column)
-        InstanceAttribute(kFirstInstanceAttribute + column, offsetof(BatchInstance, model) + column * sizeof(glm::vec4));
-    InstanceAttribute(7, offsetof(BatchInstance, tint));
-    InstanceAttribute(8, offsetof(BatchInstance, uRow));
-    InstanceAttribute(9, offsetof(BatchInstance, vRow));
-    InstanceAttribute(10, offsetof(BatchInstance, tileFlip));
-    glBindVertexArray(0);
+    glBindBuffer(GL_TEXTURE_BUFFER, mInstanceBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, sizeof(BatchInstance), nullptr, GL_STREAM_DRAW);
+    glGenTextures(1, &mQuadTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, mQuadTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, mInstanceBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    GLint texels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    mMaxQuads = std::max<std::size_t>(1, static_cast<std::size_t>(texels) / 8);
     KIV_GL_CHECK();
 }
 
@@ -88,7 +73,31 @@ bool Batcher::BeginCamera(const glm::mat4& viewProjection)
 {
     mPending.clear();
     mViewProjection = viewProjection;
-    return KIV_GL_ALLOWED() && Program() != nullptr;
+    if (!KIV_GL_ALLOWED() || !Program()) return false;
+    if (!mVertexArray) CreateObjects();
+    return true;
+}
+
+void Batcher::GrowBuffers(std::size_t quads)
+{
+    // Warm-up only: afterwards every run fits and overwrites the record buffer in place.
+    mInstanceCapacity = quads;
+    glBindBuffer(GL_TEXTURE_BUFFER, mInstanceBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, quads * sizeof(BatchInstance), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    mIndices.resize(quads * 6);
+    for (std::size_t q = 0; q < quads; ++q)
+    {
+        const auto first = static_cast<GLuint>(q * 4);
+        const GLuint corners[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+        std::copy(std::begin(corners), std::end(corners), mIndices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glBindVertexArray(mVertexArray);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mIndices.size() * sizeof(GLuint), mIndices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    // The indices live in their buffer now.
+    std::vector<GLuint>().swap(mIndices);
 }
 
 unsigned Batcher::BlendKeyOf(const Renderable& renderable)
@@ -176,7 +185,7 @@ bool Batcher::TryAdd(Renderable& r)
 
 void Batcher::Add(const BatchKey& key, const BatchInstance& instance)
 {
-    if (!mPending.empty() && !(key == mKey)) Flush();
+    if (!mPending.empty() && (!(key == mKey) || mPending.size() >= mMaxQuads)) Flush();
     mKey = key;
     mPending.push_back(instance);
 }
@@ -190,7 +199,6 @@ void Batcher::Flush()
         mPending.clear();
         return;
     }
-    if (!mVertexArray) CreateObjects();
     program->Use();
     program->SetMatrix("mtxViewProj", mViewProjection);
     program->SetDiffuseUnit();
@@ -201,21 +209,21 @@ void Batcher::Flush()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mKey.wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mKey.wrap);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, mInstanceBuffer);
+    if (mPending.size() > mInstanceCapacity) GrowBuffers(mPending.capacity());
+    glBindBuffer(GL_TEXTURE_BUFFER, mInstanceBuffer);
     const std::size_t bytes = mPending.size() * sizeof(BatchInstance);
-    if (mPending.size() > mInstanceCapacity)
-    {
-        // Grows to the largest run seen; afterwards every run overwrites the buffer in place.
-        mInstanceCapacity = mPending.capacity();
-        glBufferData(GL_ARRAY_BUFFER, mInstanceCapacity * sizeof(BatchInstance), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, mPending.data());
+    glBufferSubData(GL_TEXTURE_BUFFER, 0, bytes, mPending.data());
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0 + kQuadsUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, mQuadTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(program->GetUniformLocation("quads"), kQuadsUnit);
     glBindVertexArray(mVertexArray);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     {
         // As for every draw: Mesa keeps bin memory for large targets until the process ends.
         Platform::SystemLibraryAllocations driver;
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(mPending.size()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mPending.size() * 6), GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
     KIV_GL_CHECK();

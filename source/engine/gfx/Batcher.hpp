@@ -1,11 +1,16 @@
 #pragma once
 // The batched drawing path: within one camera, consecutive quads that share program, texture,
 // blend function and wrap mode (plain renderables, sprites, lights and the particles of an
-// emitter) go into one reused instance buffer and are drawn with one instanced draw per run, in
+// emitter) go into one reused buffer of per-quad records and are drawn with one draw per run, in
 // the order the per-renderable path would draw them and with the same picture: the batch program
 // computes every position, texture coordinate and colour with the same operations as the basic
 // program does for one quad. Any other renderable breaks the run and draws through its own Draw.
 // Nothing is allocated per frame once the buffers have grown to the largest run seen.
+//
+// The records are read through a buffer texture by vertex number (four indexed vertices a quad,
+// so each corner is shaded once) rather than
+// as instanced attributes: Mesa's software rasteriser runs its whole vertex pipeline once per
+// instance, which made an instanced run of 10,000 quads cost about as much as 10,000 draws.
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -30,7 +35,7 @@ struct BatchKey
     bool operator==(const BatchKey&) const = default;
 };
 
-// One quad of a run, in the batch program's attribute layout.
+// One quad of a run, in the batch program's layout (eight RGBA float texels).
 struct BatchInstance
 {
     glm::mat4 model{1.0f};
@@ -79,21 +84,26 @@ public:
                                       const glm::vec2& tile, bool flipX, bool flipY);
     static void ApplyBlend(unsigned blendKey);
 
-    // Instanced draws issued since the counter was last reset.
+    // Draws issued since the counter was last reset.
     unsigned drawCalls = 0;
 
 private:
     bool IsBatchable(const Renderable& renderable) const;
     void CreateObjects();
+    void GrowBuffers(std::size_t quads);
     ShaderProgram* Program();
 
     std::vector<BatchInstance> mPending;
     BatchKey mKey;
     glm::mat4 mViewProjection{1.0f};
     GLuint mVertexArray = 0;
-    GLuint mQuadBuffer = 0;
     GLuint mInstanceBuffer = 0;
+    GLuint mQuadTexture = 0;
+    GLuint mIndexBuffer = 0;
+    std::vector<GLuint> mIndices;
     std::size_t mInstanceCapacity = 0;
+    // The most quads one draw can read (the buffer texture's size limit).
+    std::size_t mMaxQuads = 1;
 };
 
 } // namespace Kiv
