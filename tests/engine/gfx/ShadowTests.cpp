@@ -4,6 +4,7 @@
 
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/components/ShadowLogic.hpp"
+#include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/resources/Texture.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -24,11 +25,11 @@ class Shadows : public ::testing::Test
 {
 protected:
     // "hero" at the origin, 100 x 200, with a flipped picture and a shadow; "lamp" at (lx, ly).
-    bool Load(float lx, float ly, json shadow = {{"obj_name", "lamp"}})
+    bool Load(float lx, float ly, json shadow = {{"obj_name", "lamp"}},
+              json picture = Build::Sprite({.file = "hero.png", .flipX = true, .rows = 2.0f}))
     {
         shadow["__type"] = "Kiv::ShadowLogic";
-        json hero = Object("hero", 0, 0, 0, 100, 200,
-                           {Build::Sprite({.file = "hero.png", .flipX = true, .rows = 2.0f}), shadow});
+        json hero = Object("hero", 0, 0, 0, 100, 200, {std::move(picture), shadow});
         json scene = Build::Scene({Space("Main", 0, {hero, Object("lamp", lx, ly, 0, 1, 1)})});
         return engine.LoadScene("shadows" + std::to_string(++scenes), scene);
     }
@@ -57,7 +58,7 @@ TEST_F(Shadows, ALightAboveHangsTheShadowBelowTheFootMirroredWithThePicture)
     EXPECT_NEAR(Placed().scale.y, 200.0f, 1e-3f);
     EXPECT_EQ(Placed().scale.x, 100.0f);
     EXPECT_NEAR(Placed().rotation, 0.0f, 1e-6f);
-    const auto* drawn = Shadow()->GetComponent<Renderable>();
+    const auto* drawn = Shadow()->GetComponent<Sprite>();
     EXPECT_EQ(drawn->mFilename.value, "hero.png");
     EXPECT_TRUE(drawn->mbSpriteFlipX.value);
     EXPECT_TRUE(drawn->mbSpriteFlipY.value) << "mirrored vertically";
@@ -129,7 +130,7 @@ TEST_F(Shadows, TheShadowsTextureIsDroppedOnlyWhenThePictureChanges)
 {
     ASSERT_TRUE(Load(0, 900));
     engine.Step();
-    auto* drawn = Shadow()->GetComponent<Renderable>();
+    auto* drawn = Shadow()->GetComponent<Sprite>();
     auto held = std::make_shared<TResource<Texture>>();
     drawn->mTexture = held;
     engine.Step();
@@ -138,6 +139,28 @@ TEST_F(Shadows, TheShadowsTextureIsDroppedOnlyWhenThePictureChanges)
     engine.Step();
     EXPECT_EQ(drawn->mFilename.value, "other.png");
     EXPECT_EQ(drawn->mTexture, nullptr);
+}
+
+TEST_F(Shadows, AnOwnerPlayingASheetCastsTheShadowOfItsCurrentCell)
+{
+    json sheet = Build::Sprite({.type = "Kiv::Sprite", .file = "run.png"});
+    sheet["mbUsingSpritesheet"] = true;
+    sheet["mpSpritesheet"] = {{"name", "run"}, {"texture", "run.png"}, {"duration", 1.0}, {"framecount", 8},
+                              {"rows", 2},     {"columns", 4},          {"delays", json::array({{{"time", 0.05}}})}};
+    ASSERT_TRUE(Load(0, 900, {{"obj_name", "lamp"}}, sheet));
+    auto* owner = engine.Find("hero")->GetComponent<Sprite>();
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        engine.Step();
+        auto* drawn = Shadow()->GetComponent<Sprite>();
+        ASSERT_TRUE(drawn->mbUsingSpritesheet.value);
+        EXPECT_EQ(drawn->mpSpritesheet.value, owner->mpSpritesheet.value);
+        // Copied in the logic update, before the owner's own step: one frame behind, never ahead.
+        EXPECT_LE(drawn->frameIndex, owner->frameIndex);
+        EXPECT_GE(drawn->frameIndex + 1, owner->frameIndex);
+        EXPECT_EQ(drawn->CurrentCell(), owner->mpSpritesheet.value.CellOf(drawn->frameIndex));
+    }
+    EXPECT_GT(owner->frameIndex, 0u);
 }
 
 } // namespace

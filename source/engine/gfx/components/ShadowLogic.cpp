@@ -1,6 +1,6 @@
 #include "engine/gfx/components/ShadowLogic.hpp"
 
-#include "engine/gfx/components/Renderable.hpp"
+#include "engine/gfx/components/Sprite.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -77,7 +77,11 @@ GameObject* ShadowLogic::MakeShadow()
     if (!Scene::Exists()) return nullptr;
     GameObject* shadow = Scene::Instance()->CreateObject(mOwner->GetRoot()->GetName(), "Shadow");
     if (!shadow) return nullptr;
-    auto* renderable = shadow->AddComponent(new Renderable());
+    // A sprite that never animates by itself: it draws like a plain renderable, and shows the
+    // owner's sheet cell when the owner plays a sheet (a plain renderable would show the whole
+    // sheet).
+    auto* renderable = shadow->AddComponent(new Sprite());
+    renderable->playing = false;
     renderable->m_modul_col.value = shadowcolour.value;
     shadow->Initialize();
     mShadowId = shadow->GetId();
@@ -119,7 +123,7 @@ void ShadowLogic::Place(GameObject& shadow, const GameObject* light)
 void ShadowLogic::Dress(GameObject& shadow)
 {
     const auto* source = static_cast<const Renderable*>(mOwner->GetComponentDerivedFrom<Renderable>());
-    auto* target = shadow.GetComponent<Renderable>();
+    auto* target = shadow.GetComponent<Sprite>();
     if (!source || !target) return;
     // Only a change of picture drops the shadow's texture; the same name keeps it.
     if (target->mFilename.value != source->mFilename.value) target->SetTextureName(source->mFilename.value);
@@ -127,6 +131,13 @@ void ShadowLogic::Dress(GameObject& shadow)
     target->mbSpriteFlipY.value = !source->mbSpriteFlipY.value;
     target->mRowsCols.value = source->mRowsCols.value;
     target->mBorderMode.value = source->mBorderMode.value;
+    const auto* sheet = source->GetType() == ::Kiv::GetType<Sprite>() ? static_cast<const Sprite*>(source) : nullptr;
+    const bool showsCell = sheet && sheet->mbUsingSpritesheet.value;
+    target->mbUsingSpritesheet.value = showsCell;
+    if (!showsCell) return;
+    if (!(target->mpSpritesheet.value == sheet->mpSpritesheet.value))
+        target->mpSpritesheet.value = sheet->mpSpritesheet.value;
+    target->frameIndex = sheet->frameIndex;
 }
 
 } // namespace Kiv

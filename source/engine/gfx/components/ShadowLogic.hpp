@@ -1,7 +1,8 @@
 #pragma once
 // A flat shadow for an object: a separate object named "Shadow" in the owner's space carrying a
-// plain Renderable that shows the owner's current picture, tinted with the shadow colour, mirrored
-// vertically and placed below the owner's foot. It hangs straight down ("vertical") or is
+// Sprite that never animates by itself and shows the owner's current picture (the current cell
+// of an owner playing a sprite sheet), tinted with the shadow colour, mirrored vertically and
+// placed below the owner's foot. It hangs straight down ("vertical") or is
 // stretched and tilted away from a light-source object found by name. A logic component: it works
 // in the logic update while its space is not paused.
 #include "engine/gfx/Color.hpp"
