@@ -63,9 +63,17 @@ void Batcher::CreateObjects()
 
 ShaderProgram* Batcher::Program()
 {
-    // Looked up by name each camera: a scene load registers the program afresh.
-    const auto resource = ResourceManager::Instance()->GetShaderProgram(BatchShaderName());
-    ShaderProgram* program = resource ? resource->GetData() : nullptr;
+    // Looked up again only when resources may have changed (a scene load registers the program
+    // afresh, a batch load may add it): a look-up by name builds strings, which a frame should not.
+    ResourceManager* resources = ResourceManager::Instance();
+    const std::pair<unsigned, unsigned> stamp{Graphics::Instance()->GetResourceGeneration(),
+                                              resources->NextResourceId()};
+    if (!mProgram || stamp != mProgramStamp)
+    {
+        mProgram = resources->GetShaderProgram(BatchShaderName());
+        mProgramStamp = stamp;
+    }
+    ShaderProgram* program = mProgram ? mProgram->GetData() : nullptr;
     return program && program->IsLinked() ? program : nullptr;
 }
 

@@ -7,15 +7,17 @@
 // program does for one quad. Any other renderable breaks the run and draws through its own Draw.
 // Nothing is allocated per frame once the buffers have grown to the largest run seen.
 //
-// The records are read through a buffer texture by vertex number (four indexed vertices a quad,
-// so each corner is shaded once) rather than
-// as instanced attributes: Mesa's software rasteriser runs its whole vertex pipeline once per
-// instance, which made an instanced run of 10,000 quads cost about as much as 10,000 draws.
+// The records are read through a buffer texture by vertex number (four indexed vertices a quad, so
+// each corner is shaded once) rather than as instanced attributes: Mesa's software rasteriser runs
+// its vertex pipeline once per instance, which made an instanced run of 10,000 quads twice as slow.
+#include "engine/resources/IResource.hpp"
+
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Kiv
@@ -93,6 +95,8 @@ private:
     void GrowBuffers(std::size_t quads);
     ShaderProgram* Program();
 
+    std::shared_ptr<TResource<ShaderProgram>> mProgram;
+    std::pair<unsigned, unsigned> mProgramStamp{0, 0}; // resource generation, next resource id
     std::vector<BatchInstance> mPending;
     BatchKey mKey;
     glm::mat4 mViewProjection{1.0f};

@@ -155,6 +155,14 @@ TEST_F(SpriteFrames, BatchedAndSeparateDrawsGiveTheSameFrame)
     json additive = particles;
     additive["m_my_blending"] = 1;
     additive["filename"] = Renderable::kDefaultTexture;
+    // Particles stepping through pictures, one of which does not exist: each picture change breaks
+    // the run, and the missing one skips its particles.
+    json animated = particles;
+    settings.UsingAnim = true;
+    settings.SpriteAnim.frames = {checker, "Resources/Sprites/Test/missing.png", sheet};
+    settings.SpriteAnim.delays = {0.05f, 0.05f, 0.05f};
+    settings.MaxActiveCount = 60;
+    JsonTraits<EmitterProperties>::Write(animated["mEmitProperties"], settings);
 
     json main = Space(
         "Main", 0,
@@ -166,6 +174,8 @@ TEST_F(SpriteFrames, BatchedAndSeparateDrawsGiveTheSameFrame)
          Object("light", -20, -20, 0.4f, 60, 60, {Build::Sprite({.type = "Kiv::Light", .color = {0.3f, 1, 0.3f, 0.7f}})}),
          Object("sparks", 0, 0, 0.5f, 1, 1, {particles}),
          Object("glow", 10, 5, 0.6f, 1, 1, {additive}),
+         Object("hidden", 0, 0, 0.9f, 100, 100, {Build::Sprite({.visible = false})}),
+         Object("frames", -10, -5, 0.7f, 1, 1, {animated}),
          Object("front", -50, 30, 0.0f, 20, 20, {Build::Sprite({.file = checker, .border = 2})}),
          Build::CameraObject("cam", {.clear = {0.1f, 0.2f, 0.3f, 1}, .clearBG = true})});
     json lights = Space("Lights", 1,

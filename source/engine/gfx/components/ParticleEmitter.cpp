@@ -436,10 +436,18 @@ bool ParticleEmitter::ResolveDrawTextures()
     const EmitterProperties& settings = mEmitProperties.value;
     if (settings.UsingAnim)
     {
-        // Reused from draw to draw: resizing within the capacity allocates nothing.
-        mFrameTextures.resize(settings.SpriteAnim.frames.size());
-        for (std::size_t i = 0; i < mFrameTextures.size(); ++i)
-            mFrameTextures[i] = RegisteredTexture(settings.SpriteAnim.frames[i]);
+        // Looked up again only when the names or the registered resources may have changed: a
+        // look-up by name builds strings, which a frame should not.
+        const std::pair<unsigned, unsigned> stamp{Graphics::Instance()->GetResourceGeneration(),
+                                                  ResourceManager::Instance()->NextResourceId()};
+        if (stamp != mFrameStamp || settings.SpriteAnim.frames != mFrameNames)
+        {
+            mFrameStamp = stamp;
+            mFrameNames = settings.SpriteAnim.frames;
+            mFrameTextures.resize(mFrameNames.size());
+            for (std::size_t i = 0; i < mFrameTextures.size(); ++i)
+                mFrameTextures[i] = RegisteredTexture(mFrameNames[i]);
+        }
     }
     mHeld.reset();
     if (!mFilename.value.empty())

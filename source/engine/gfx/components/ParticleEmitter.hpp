@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kiv
@@ -189,6 +190,8 @@ private:
     int mLiveCount = 0;
     std::shared_ptr<TResource<Texture>> mHeld;
     std::vector<std::shared_ptr<TResource<Texture>>> mFrameTextures;
+    std::vector<std::string> mFrameNames;          // the names mFrameTextures were found for
+    std::pair<unsigned, unsigned> mFrameStamp{0, 0}; // resource generation, next resource id
 };
 
 } // namespace Kiv
