@@ -115,23 +115,6 @@ unsigned Batcher::BlendKeyOf(const Renderable& renderable)
     return mode <= Renderable::Modulation ? mode : kBlendOther;
 }
 
-GLint Batcher::WrapModeOf(unsigned borderMode)
-{
-    switch (borderMode)
-    {
-    case Renderable::Repeat:
-        return GL_REPEAT;
-    case Renderable::MirroredRepeat:
-        return GL_MIRRORED_REPEAT;
-    case 2:
-        return GL_CLAMP_TO_EDGE;
-    case 3:
-        return GL_CLAMP_TO_BORDER;
-    default:
-        return 0;
-    }
-}
-
 void Batcher::ApplyBlend(unsigned blendKey)
 {
     if (blendKey == kBlendLight)
@@ -161,7 +144,7 @@ bool Batcher::IsBatchable(const Renderable& r) const
     Graphics* graphics = Graphics::Instance();
     // Another program or model draws differently; a wrap mode without a GL value leaves the
     // texture's as the previous draw set it, which only the separate path reproduces.
-    if (!r.mModel || r.mModel != graphics->GetQuadModel() || WrapModeOf(r.mBorderMode.value) == 0) return false;
+    if (!r.mModel || r.mModel != graphics->GetQuadModel() || Renderable::WrapModeFor(r.mBorderMode.value) == 0) return false;
     if (r.mShaderName != graphics->GetBasicShaderName() || !r.mShader) return false;
     const ShaderProgram* program = r.mShader->GetData();
     return program && program->IsLinked();
@@ -184,7 +167,7 @@ bool Batcher::TryAdd(Renderable& r)
     // The separate path reads the transform as it is now, and so does this one.
     TransformComp* transform = r.GetOwner() ? r.GetOwner()->GetComponent<TransformComp>() : nullptr;
     const glm::mat4 model = transform ? transform->GetWorldTransform().GetMatrix() : glm::mat4(1.0f);
-    Add({texture ? texture->GetId() : 0u, BlendKeyOf(r), WrapModeOf(r.mBorderMode.value)},
+    Add({texture ? texture->GetId() : 0u, BlendKeyOf(r), Renderable::WrapModeFor(r.mBorderMode.value)},
         MakeInstance(model, r.m_modul_col.value, texTransform, r.mRowsCols.value, r.mbSpriteFlipX.value,
                      r.mbSpriteFlipY.value));
     if (texture) texture->texTransform = glm::mat4(1.0f);

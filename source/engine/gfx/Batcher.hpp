@@ -80,8 +80,6 @@ public:
 
     // The blend function the pass would set for this renderable.
     static unsigned BlendKeyOf(const Renderable& renderable);
-    // The GL wrap mode of a border mode; 0 for a value without one (not batched).
-    static GLint WrapModeOf(unsigned borderMode);
     static BatchInstance MakeInstance(const glm::mat4& model, const Color& tint, const glm::mat4& texTransform,
                                       const glm::vec2& tile, bool flipX, bool flipY);
     static void ApplyBlend(unsigned blendKey);

@@ -22,15 +22,6 @@ bool IsRegistered(const Camera* camera)
     return false;
 }
 
-// Both followers find their camera the same way.
-bool FindInto(FollowedCamera& followed, const std::string& objectName)
-{
-    Camera* camera = FindCameraObject(objectName);
-    if (!camera) return false;
-    followed.Set(camera);
-    return true;
-}
-
 // The followed camera object's local position (its transform as the camera reads it now).
 const TransformComp* FollowedTransform(const Camera& followed)
 {
@@ -42,6 +33,14 @@ void FollowedCamera::Set(Camera* camera)
 {
     mCamera = camera;
     mObjectName = camera && camera->GetOwner() ? camera->GetOwner()->GetName() : std::string();
+}
+
+bool FollowedCamera::Find(const std::string& objectName)
+{
+    Camera* camera = FindCameraObject(objectName);
+    if (!camera) return false;
+    Set(camera);
+    return true;
 }
 
 Camera* FollowedCamera::Get()
@@ -72,7 +71,7 @@ Parallax::Parallax()
 
 bool Parallax::FindCamera()
 {
-    return FindInto(mFollowed, m_follow_cam_name.value);
+    return mFollowed.Find(m_follow_cam_name.value);
 }
 
 void Parallax::Initialize()
@@ -113,7 +112,7 @@ CameraSync::CameraSync()
 
 bool CameraSync::FindCamera()
 {
-    return FindInto(mFollowed, m_follow_cam_name.value);
+    return mFollowed.Find(m_follow_cam_name.value);
 }
 
 void CameraSync::Initialize()

@@ -21,6 +21,8 @@ class FollowedCamera
 {
 public:
     void Set(Camera* camera);
+    // Keeps the Camera of the object of that name; false (keeping the old one) when there is none.
+    bool Find(const std::string& objectName);
     // The camera while it is still registered under the same object name; null (and forgotten)
     // otherwise. The registration is checked before the camera is touched.
     Camera* Get();

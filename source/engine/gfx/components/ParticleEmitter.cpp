@@ -469,75 +469,61 @@ Texture* ParticleEmitter::TextureOf(Particle& particle)
     return frame ? frame->GetData() : nullptr;
 }
 
+template <class DrawOne> void ParticleEmitter::ForEachDrawnParticle(DrawOne&& drawOne)
+{
+    const bool animated = mEmitProperties.value.UsingAnim;
+    Texture* held = mHeld ? mHeld->GetData() : nullptr;
+    for (int i = 0; i < mLiveCount; ++i)
+    {
+        Particle& particle = Live(i);
+        // Left on the renderable after the draw, as each particle's draw sets it.
+        if (mModColor.value) m_modul_col.value = particle.color;
+        Texture* texture = TextureOf(particle);
+        if (animated && !texture) continue; // a frame without a picture skips its particles
+        drawOne(particle, texture);
+        if (held) held->texTransform = glm::mat4(1.0f);
+    }
+}
+
 void ParticleEmitter::Draw(bool)
 {
     if (!PrepareModel() || !ResolveDrawTextures()) return;
     const bool animated = mEmitProperties.value.UsingAnim;
     Texture* held = mHeld ? mHeld->GetData() : nullptr;
     if (!animated && held && held->GetId() != 0) glBindTexture(GL_TEXTURE_2D, held->GetId());
-    if (!mShader) mShader = ResourceManager::Instance()->GetShaderProgram(mShaderName);
-    ShaderProgram* program = mShader ? mShader->GetData() : nullptr;
-    if (program && !program->IsLinked()) program = nullptr;
-
     unsigned drawn = 0;
-    for (int i = 0; i < mLiveCount; ++i)
-    {
-        Particle& particle = Live(i);
-        if (mModColor.value) m_modul_col.value = particle.color;
-        Texture* texture = TextureOf(particle);
-        if (animated && !texture) continue; // a frame without a picture skips its particles
-        if (program)
+    ForEachDrawnParticle(
+        [&](const Particle& particle, Texture* texture)
         {
-            program->Use();
-            KIV_GL_CHECK();
-            program->SetMatrix("mtxModel", particle.transform.GetMatrix());
-            KIV_GL_CHECK();
-            program->SetModColor(m_modul_col.value);
-            program->SetDiffuseUnit();
-            program->SetBool("Flip_X", mbSpriteFlipX.value);
-            program->SetBool("Flip_Y", mbSpriteFlipY.value);
-            // Sent every time, so no other renderable's frame selection stays in the program.
-            program->SetMatrix("Tex_Transform", texture ? texture->texTransform : glm::mat4(1.0f));
-            KIV_GL_CHECK();
-        }
-        if (animated && texture->GetId() != 0) glBindTexture(GL_TEXTURE_2D, texture->GetId());
-        PrepareModel();
-        ApplyTiling(texture);
-        if (mbIsVisible.value && mbIsEnabled.value)
-        {
+            ApplyUniforms(texture, particle.transform.GetMatrix());
+            if (animated && texture->GetId() != 0) glBindTexture(GL_TEXTURE_2D, texture->GetId());
+            PrepareModel();
+            ApplyTiling(texture);
+            if (!mbIsVisible.value || !mbIsEnabled.value) return;
             mModel->Draw(-1, -1);
             ++drawn;
-        }
-        if (held) held->texTransform = glm::mat4(1.0f);
-    }
+        });
     if (Graphics::Exists()) Graphics::Instance()->CountDraws(drawn);
 }
 
 void ParticleEmitter::Batch(Batcher& batcher)
 {
     if (!ResolveDrawTextures()) return;
-    const bool animated = mEmitProperties.value.UsingAnim;
-    Texture* held = mHeld ? mHeld->GetData() : nullptr;
     const unsigned blend = Batcher::BlendKeyOf(*this);
-    const GLint wrap = Batcher::WrapModeOf(mBorderMode.value);
+    const GLint wrap = WrapModeFor(mBorderMode.value);
     const bool shown = mbIsVisible.value && mbIsEnabled.value;
-    for (int i = 0; i < mLiveCount; ++i)
-    {
-        Particle& particle = Live(i);
-        if (mModColor.value) m_modul_col.value = particle.color;
-        Texture* texture = TextureOf(particle);
-        if (animated && !texture) continue;
-        // Without the frame animation the held texture stays bound for every particle; one
-        // whose GL object is missing draws with whatever was bound before, which a batch cannot
-        // know, so it is given texture 0 like a renderable without a picture.
-        const GLuint id = texture ? texture->GetId() : 0;
-        if (shown)
-            batcher.Add({id, blend, wrap},
+    ForEachDrawnParticle(
+        [&](const Particle& particle, const Texture* texture)
+        {
+            if (!shown) return;
+            // Without the frame animation the held texture stays bound for every particle; one
+            // whose GL object is missing draws with whatever was bound before, which a batch
+            // cannot know, so it is given texture 0 like a renderable without a picture.
+            batcher.Add({texture ? texture->GetId() : 0u, blend, wrap},
                         Batcher::MakeInstance(particle.transform.GetMatrix(), m_modul_col.value,
                                               texture ? texture->texTransform : glm::mat4(1.0f), mRowsCols.value,
                                               mbSpriteFlipX.value, mbSpriteFlipY.value));
-        if (held) held->texTransform = glm::mat4(1.0f);
-    }
+        });
 }
 
 } // namespace Kiv

@@ -177,6 +177,9 @@ private:
     bool ResolveDrawTextures();
     // The texture a particle shows (null: skip it) with its frame index kept in range.
     Texture* TextureOf(Particle& particle);
+    // Every live particle a draw shows, oldest first, with the texture it shows; the per-particle
+    // side effects of a draw (the modulation colour, the held texture's transform) included.
+    template <class DrawOne> void ForEachDrawnParticle(DrawOne&& drawOne);
     glm::vec3 PlaceByShape(const Transform3D& emitter) const;
     void FreeParticle(Index index);
 
