@@ -7,7 +7,7 @@ namespace Kiv
 {
 namespace
 {
-const char* const kPrograms[] = {"basic", "lines", "text", "batched"};
+const char* const kPrograms[] = {"basic", "lines", "text"};
 
 std::string ShaderPath(const std::string& program, const char* extension)
 {

@@ -15,10 +15,11 @@ namespace
 {
 constexpr float kHalfPi = 1.5707964f;
 
-GameObject* LiveObject(int id)
+// Both the light and the shadow live in the owner's space, so only that space is searched.
+GameObject* LiveObject(GameObject* owner, int id)
 {
-    if (id < 0 || !Scene::Exists()) return nullptr;
-    GameObject* object = Scene::Instance()->FindObjectById(id);
+    if (id < 0 || !owner) return nullptr;
+    GameObject* object = owner->GetRoot()->FindChildById(id);
     return object && !object->IsDestroyPending() ? object : nullptr;
 }
 } // namespace
@@ -33,12 +34,12 @@ ShadowLogic::ShadowLogic()
 
 GameObject* ShadowLogic::GetLightSource() const
 {
-    return LiveObject(mLightId);
+    return LiveObject(mOwner, mLightId);
 }
 
 GameObject* ShadowLogic::GetShadow() const
 {
-    return LiveObject(mShadowId);
+    return LiveObject(mOwner, mShadowId);
 }
 
 void ShadowLogic::FindLightSource()
