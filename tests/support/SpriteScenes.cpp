@@ -47,7 +47,10 @@ json SpriteField(const SpriteFieldSpec& spec)
                        {"m_modul_col", {{"red", unit(random)}, {"green", unit(random)}, {"blue", 1.0}, {"alpha", 1.0}}}};
         if (!spec.pictures.empty()) sprite["filename"] = spec.pictures[block];
         json transform = SceneJson::Transform(x(random), y(random), unit(random), spec.size, spec.size);
-        objects.push_back(SceneJson::Object("s" + std::to_string(i), json::array({transform, sprite})));
+        // Built by appending: g++ 12 misreports "literal" + std::string under -O2.
+        std::string name = "s";
+        name += std::to_string(i);
+        objects.push_back(SceneJson::Object(name, json::array({transform, sprite})));
     }
     objects.push_back(CameraObject(spec.viewW, spec.viewH));
     return SceneJson::Scene("field", json::array({SceneJson::Space("Main", 0, objects)}));
