@@ -160,6 +160,69 @@ Image Gem()
         }
     return image;
 }
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// A runner in eight poses on a sheet of 4 columns by 2 rows of 24 x 32 cells. Frame i lies in
+// column i mod 4 and row i div 4, row 0 being the bottom of the picture (the way the engine counts
+// sheet rows), so the first four poses are painted in the lower half.
+Image RunnerSheet()
+{
+    constexpr int kCellW = 24, kCellH = 32, kColumns = 4;
+    Image image(kCellW * kColumns, kCellH * 2, Rgba{0, 0, 0, 0});
+    const Rgba cloak{226, 196, 150, 255};
+    const Rgba dark{120, 84, 64, 255};
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        const int left = (frame % kColumns) * kCellW;
+        const int top = (1 - frame / kColumns) * kCellH;
+        const float swing = std::sin(frame / 8.0f * 6.2831853f) * 0.7f;
+        const float bob = std::abs(std::sin(frame / 8.0f * 6.2831853f)) * 1.5f;
+        struct Limb
+        {
+            float ax, ay, bx, by;
+            Rgba color;
+        };
+        const float hipY = 20.0f - bob, shoulderY = 13.0f - bob;
+        const Limb limbs[] = {
+            {12, shoulderY, 12, hipY, cloak},
+            {12, hipY, 12 + std::sin(swing) * 11, hipY + std::cos(swing) * 11, cloak},
+            {12, hipY, 12 - std::sin(swing) * 11, hipY + std::cos(swing) * 11, dark},
+            {12, shoulderY, 12 - std::sin(swing) * 8, shoulderY + std::cos(swing) * 8, cloak},
+            {12, shoulderY, 12 + std::sin(swing) * 8, shoulderY + std::cos(swing) * 8, dark},
+        };
+        for (int y = 0; y < kCellH; ++y)
+            for (int x = 0; x < kCellW; ++x)
+            {
+                const float px = x + 0.5f, py = y + 0.5f;
+                Rgba& out = image.At(left + x, top + y);
+                for (const Limb& limb : limbs)
+                    if (SegmentDistance(px, py, limb.ax, limb.ay, limb.bx, limb.by) < 1.7f) out = limb.color;
+                if (DiscCoverage(x, y, 12.0f, 7.0f - bob, 4.0f) > 0.5f) out = cloak;
+            }
+    }
+    return image;
+}
+
+// A soft white dot whose colour falls off with its alpha: additive particles fade with it.
+Image Spark()
+{
+    const int size = 8;
+    Image image(size, size, Rgba{0, 0, 0, 0});
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float d = std::hypot(x + 0.5f - 4.0f, y + 0.5f - 4.0f) / 4.0f;
+            const float v = std::clamp(1.0f - d, 0.0f, 1.0f);
+            image.At(x, y) = Rgba{Byte(255 * v), Byte(255 * v), Byte(255 * v), Byte(255 * v)};
+        }
+    return image;
+}
 } // namespace
 
 Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
@@ -168,7 +231,8 @@ std::vector<Picture> AllPictures()
 {
     return {{"Default.png", DefaultPicture()}, {"Light2.png", LightPicture()}, {"Demo/sky.png", Sky()},
             {"Demo/moon.png", Moon()},         {"Demo/hills.png", Hills()},    {"Demo/stone.png", Stone()},
-            {"Demo/crate.png", Crate()},       {"Demo/gem.png", Gem()}};
+            {"Demo/crate.png", Crate()},       {"Demo/gem.png", Gem()},        {"Demo/runner_sheet.png", RunnerSheet()},
+            {"Demo/spark.png", Spark()}};
 }
 
 } // namespace SpriteGen

@@ -2,8 +2,10 @@
 
 #include "engine/core/Platform.hpp"
 #include "engine/core/WindowManager.hpp"
+#include "engine/gfx/Batcher.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/LineRenderer.hpp"
+#include "engine/gfx/components/ParticleEmitter.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/resources/FrameBuffer.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
@@ -34,6 +36,8 @@ Window* TheWindow()
     return WindowManager::Exists() ? WindowManager::Instance()->GetWindow() : nullptr;
 }
 
+} // namespace
+
 void ApplyBlendMode(unsigned mode)
 {
     switch (mode)
@@ -53,6 +57,8 @@ void ApplyBlendMode(unsigned mode)
     }
 }
 
+namespace
+{
 // Mesa's software rasteriser builds helper state on its first scissored clear and keeps part of it
 // until the process ends.
 void ClearTarget(GLbitfield mask)
@@ -104,6 +110,7 @@ Graphics::Graphics()
 Graphics::~Graphics()
 {
     // Every GL object of ours goes while the context still exists.
+    delete mBatcher;
     delete mDebugLines;
     delete mQuad;
     mBasicShader.reset();
@@ -239,6 +246,8 @@ void Graphics::Render(bool clearWindowFirst)
     const glm::ivec2 drawable = GetDrawableSize();
     if (drawable.x <= 0 || drawable.y <= 0) return;
     DeletionScope scope;
+    mDrawCalls = 0;
+    if (mBatcher) mBatcher->drawCalls = 0;
     if (!mBasicShader) mBasicShader = FindProgram(mBasicShaderName);
     if (clearWindowFirst)
     {
@@ -255,6 +264,7 @@ void Graphics::Render(bool clearWindowFirst)
     }
     DrawDebugLines(drawable);
     glDisable(GL_SCISSOR_TEST);
+    if (mBatcher) mDrawCalls += mBatcher->drawCalls;
 }
 
 void Graphics::DrawCamera(Camera* camera, int layer, const glm::ivec2& drawable)
@@ -299,23 +309,47 @@ void Graphics::DrawCamera(Camera* camera, int layer, const glm::ivec2& drawable)
 void Graphics::DrawRenderables(int layer, const glm::mat4& viewProjection)
 {
     glEnable(GL_DEPTH_TEST);
-    for (Renderable* renderable : mRenderables.Copy(layer))
+    // A copy, so a draw may register or unregister renderables; the list keeps its capacity.
+    const auto& lists = mRenderables.Lists();
+    const auto found = lists.find(layer);
+    if (found != lists.end())
+        mDrawList.assign(found->second.begin(), found->second.end());
+    else
+        mDrawList.clear();
+    if (mbBatching && !mBatcher) mBatcher = new Batcher();
+    const bool batching = mbBatching && mBatcher->BeginCamera(viewProjection);
+    for (Renderable* renderable : mDrawList)
     {
         if (!IsLive(renderable) || !renderable->mbIsVisible.value || !renderable->mbIsEnabled.value) continue;
-        ApplyBlendMode(renderable->m_my_blending.value);
-        // Looked up before the draw, so a program the draw would only find by name also gets this
-        // camera's view instead of the previous one's.
-        if (!renderable->mShader) renderable->mShader = FindProgram(renderable->mShaderName);
-        if (ShaderProgram* program = LinkedProgram(renderable->mShader))
+        if (batching)
         {
-            program->Use();
-            program->SetMatrix("mtxViewProj", viewProjection);
+            if (!renderable->mShader) renderable->mShader = FindProgram(renderable->mShaderName);
+            if (mBatcher->TryAdd(*renderable)) continue;
+            // Whatever cannot join a run draws itself, after the run before it.
+            mBatcher->Flush();
         }
-        renderable->Draw(false);
+        DrawOne(renderable, viewProjection);
     }
+    if (batching) mBatcher->Flush();
     glDisable(GL_DEPTH_TEST);
     // The next camera draws over this one.
     ClearTarget(GL_DEPTH_BUFFER_BIT);
+}
+
+void Graphics::DrawOne(Renderable* renderable, const glm::mat4& viewProjection)
+{
+    ApplyBlendMode(renderable->m_my_blending.value);
+    // Looked up before the draw, so a program the draw would only find by name also gets this
+    // camera's view instead of the previous one's.
+    if (!renderable->mShader) renderable->mShader = FindProgram(renderable->mShaderName);
+    if (ShaderProgram* program = LinkedProgram(renderable->mShader))
+    {
+        program->Use();
+        program->SetMatrix("mtxViewProj", viewProjection);
+    }
+    // An emitter counts its own draws, one per particle.
+    if (!IsTypeOrDerived(renderable->GetType(), ::Kiv::GetType<ParticleEmitter>())) ++mDrawCalls;
+    renderable->Draw(false);
 }
 
 void Graphics::CompositeLighting(const Camera& camera, const PixelRect& rect, const glm::ivec2& drawable)

@@ -20,10 +20,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Kiv
 {
 
+class Batcher;
 class Camera;
 class GameObject;
 class LineRenderer;
@@ -31,6 +33,10 @@ class Model;
 class Renderable;
 class ShaderProgram;
 struct PixelRect;
+
+// Sets the blend function of a renderable blend mode (any other value: source alpha, one minus
+// source alpha).
+void ApplyBlendMode(unsigned mode);
 
 class Graphics : public TSystem<Graphics>
 {
@@ -114,6 +120,18 @@ public:
     // Counts the scene loads: a renderable retries a picture that failed to load after one.
     unsigned GetResourceGeneration() const { return mResourceGeneration; }
 
+    // ---- drawing path ----
+    // Batched (the default): runs of plain quads sharing program, texture, blend function and wrap
+    // mode are drawn with one instanced draw each; off, every renderable draws itself. Both give
+    // the same picture.
+    void SetBatching(bool on) { mbBatching = on; }
+    bool GetBatching() const { return mbBatching; }
+    // Draw calls issued by the renderables of the last render pass (debug lines and the lighting
+    // composite are not counted).
+    unsigned GetDrawCalls() const { return mDrawCalls; }
+    // A renderable that issues several draws of its own (a particle emitter) reports them here.
+    void CountDraws(unsigned count) { mDrawCalls += count; }
+
     bool mbClearWindowFirst = true;
 
 private:
@@ -124,6 +142,7 @@ private:
     void SetFixedState();
     void DrawCamera(Camera* camera, int layer, const glm::ivec2& drawable);
     void DrawRenderables(int layer, const glm::mat4& viewProjection);
+    void DrawOne(Renderable* renderable, const glm::mat4& viewProjection);
     void CompositeLighting(const Camera& camera, const PixelRect& rect, const glm::ivec2& drawable);
     void DrawDebugLines(const glm::ivec2& drawable);
     Camera* FindMainCamera() const;
@@ -150,6 +169,11 @@ private:
     bool mbDebugDraw = false;
     unsigned mResourceGeneration = 0;
     SysEventListener<Kiv_FinishedLoadingScene> mSceneLoadedListener;
+    bool mbBatching = true;
+    Batcher* mBatcher = nullptr;
+    unsigned mDrawCalls = 0;
+    // The layer being drawn, copied into a list kept from frame to frame.
+    std::vector<Renderable*> mDrawList;
 };
 
 } // namespace Kiv

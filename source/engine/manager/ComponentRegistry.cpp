@@ -6,7 +6,11 @@
 #include "engine/audio/PositionAtPoint.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/Light.hpp"
+#include "engine/gfx/components/Parallax.hpp"
+#include "engine/gfx/components/ParticleEmitter.hpp"
 #include "engine/gfx/components/Renderable.hpp"
+#include "engine/gfx/components/ShadowLogic.hpp"
+#include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/manager/Factory.hpp"
@@ -28,6 +32,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<AABBCollision>();
     factory.Register<CircleCollision>();
     factory.Register<OBBCollision>();
+    factory.Register<Sprite>();
     factory.Register<Camera>();
     factory.Register<Light>();
     factory.Register<Text>();
@@ -37,7 +42,11 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
     factory.Register<SMComponent>();
+    factory.Register<ParticleEmitter>();
+    factory.Register<Parallax>();
+    factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<ShadowLogic>();
     factory.Register<MusicMgr>();
 }
 

@@ -28,8 +28,9 @@ std::shared_ptr<TResource<Texture>> FindOrLoadTexture(const std::string& path)
     auto loaded = std::dynamic_pointer_cast<TResource<Texture>>(resources->Load(path));
     return loaded && loaded->HasData() ? loaded : nullptr;
 }
+} // namespace
 
-GLint WrapModeFor(unsigned borderMode)
+int Renderable::WrapModeFor(unsigned borderMode)
 {
     switch (borderMode)
     {
@@ -45,7 +46,6 @@ GLint WrapModeFor(unsigned borderMode)
         return 0;
     }
 }
-} // namespace
 
 Renderable::Renderable()
 {
@@ -163,10 +163,14 @@ glm::mat4 Renderable::ModelMatrix()
 
 ShaderProgram* Renderable::ApplyUniforms(const Texture* texture)
 {
+    return ApplyUniforms(texture, ModelMatrix());
+}
+
+ShaderProgram* Renderable::ApplyUniforms(const Texture* texture, const glm::mat4& model)
+{
     if (!mShader) mShader = ResourceManager::Instance()->GetShaderProgram(mShaderName);
     ShaderProgram* program = mShader ? mShader->GetData() : nullptr;
     if (!program || !program->IsLinked()) return nullptr;
-    const glm::mat4 model = ModelMatrix();
     program->Use();
     KIV_GL_CHECK();
     program->SetMatrix("mtxModel", model);

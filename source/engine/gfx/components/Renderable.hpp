@@ -66,6 +66,9 @@ public:
     // The texture the next draw binds: the held one, or the registered "filename" (loaded when not
     // registered), or the default picture when the file is empty or cannot be loaded.
     std::shared_ptr<TResource<Texture>> ResolveTexture(bool forceReload);
+    // The GL wrap mode of a border mode: repeat, mirrored repeat, 2 clamp to edge, 3 clamp to
+    // border; 0 for any other value (the texture keeps the wrap mode it has).
+    static int WrapModeFor(unsigned borderMode);
 
     // ---- fields other components read and write directly ----
     Property<bool> mbIsVisible{"mbIsVisible", mProps};
@@ -101,6 +104,8 @@ protected:
     // The program (looked up by the shader name when none is held) made current with "mtxModel",
     // "mod_color", "ts_diffuse", "Flip_X", "Flip_Y" and "Tex_Transform" set; null without one.
     ShaderProgram* ApplyUniforms(const Texture* texture);
+    // The same with a model matrix of the caller's (a particle's, say).
+    ShaderProgram* ApplyUniforms(const Texture* texture, const glm::mat4& model);
     // The world matrix of the owner's transform (identity without one).
     glm::mat4 ModelMatrix();
     // Whether the model is the graphics system's shared quad, whose texture coordinates every draw

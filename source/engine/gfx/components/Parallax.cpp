@@ -1,0 +1,153 @@
+#include "engine/gfx/components/Parallax.hpp"
+
+#include "engine/gfx/Graphics.hpp"
+#include "engine/gfx/components/Camera.hpp"
+#include "engine/manager/GameObject.hpp"
+#include "engine/manager/Scene.hpp"
+#include "engine/manager/TransformComp.hpp"
+
+namespace Kiv
+{
+namespace
+{
+constexpr const char* kMainCamera = "main_cam";
+
+bool IsRegistered(const Camera* camera)
+{
+    // Compared by address only: the camera may already be freed.
+    if (!Graphics::Exists()) return false;
+    for (const auto& [layer, list] : Graphics::Instance()->Cameras().Lists())
+        for (const Camera* entry : list)
+            if (entry == camera) return true;
+    return false;
+}
+
+// The followed camera object's local position (its transform as the camera reads it now).
+const TransformComp* FollowedTransform(const Camera& followed)
+{
+    return followed.GetTransform();
+}
+} // namespace
+
+void FollowedCamera::Set(Camera* camera)
+{
+    mCamera = camera;
+    mObjectName = camera && camera->GetOwner() ? camera->GetOwner()->GetName() : std::string();
+}
+
+bool FollowedCamera::Find(const std::string& objectName)
+{
+    Camera* camera = FindCameraObject(objectName);
+    if (!camera) return false;
+    Set(camera);
+    return true;
+}
+
+Camera* FollowedCamera::Get()
+{
+    if (!mCamera) return nullptr;
+    // Registered means alive; a freed camera whose memory a new camera took is told apart by its
+    // object's name.
+    if (!IsRegistered(mCamera) || mCamera->IsBeingDestroyed() || !mCamera->GetOwner() ||
+        mCamera->GetOwner()->GetName() != mObjectName)
+        mCamera = nullptr;
+    return mCamera;
+}
+
+Camera* FindCameraObject(const std::string& objectName)
+{
+    GameObject* object = Scene::Exists() ? Scene::Instance()->FindObject(objectName) : nullptr;
+    return object ? object->GetComponent<Camera>() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parallax
+
+Parallax::Parallax()
+{
+    m_follow_cam_name.value = kMainCamera;
+    m_coefficent.value = 1.0f;
+}
+
+bool Parallax::FindCamera()
+{
+    return mFollowed.Find(m_follow_cam_name.value);
+}
+
+void Parallax::Initialize()
+{
+    // A camera of a space not initialised yet is not registered: it is taken on a later frame.
+    if (!FindCamera()) return;
+    if (Camera* followed = mFollowed.Get()) Place(*followed);
+}
+
+void Parallax::Update()
+{
+    if (Camera* followed = mFollowed.Get())
+        Place(*followed);
+    else
+        FindCamera();
+}
+
+void Parallax::Place(Camera& followed)
+{
+    TransformComp* own = mOwner ? mOwner->GetComponent<TransformComp>() : nullptr;
+    const TransformComp* target = FollowedTransform(followed);
+    if (!own || !target) return;
+    // The followed position itself is scaled, not its distance from where it started.
+    const glm::vec3& f = target->Local().position;
+    const glm::vec3& s = followed.m_starting_pos.value.position;
+    const float k = m_coefficent.value;
+    own->Local().position.x = f.x * k + s.x;
+    own->Local().position.y = f.y * k + s.y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CameraSync
+
+CameraSync::CameraSync()
+{
+    m_follow_cam_name.value = kMainCamera;
+}
+
+bool CameraSync::FindCamera()
+{
+    return mFollowed.Find(m_follow_cam_name.value);
+}
+
+void CameraSync::Initialize()
+{
+    // A camera of a space not initialised yet is not registered: it is taken on a later frame.
+    if (!FindCamera()) return;
+    if (Camera* followed = mFollowed.Get()) Place(*followed);
+}
+
+void CameraSync::Update()
+{
+    Camera* followed = mFollowed.Get();
+    if (!followed)
+    {
+        FindCamera();
+        return;
+    }
+    Place(*followed);
+    Camera* own = mOwner ? mOwner->GetComponent<Camera>() : nullptr;
+    if (!own || own == followed) return;
+    own->mViewRect.value = followed->mViewRect.value;
+    Viewport& view = own->mViewport.value;
+    const Viewport& source = followed->mViewport.value;
+    view.SetBaseName(source.GetName());
+    view.position = source.position;
+    view.dimensions = source.dimensions;
+}
+
+void CameraSync::Place(Camera& followed)
+{
+    TransformComp* own = mOwner ? mOwner->GetComponent<TransformComp>() : nullptr;
+    const TransformComp* target = FollowedTransform(followed);
+    if (!own || !target) return;
+    own->Local().position.x = target->Local().position.x;
+    own->Local().position.y = target->Local().position.y;
+}
+
+} // namespace Kiv
