@@ -1,12 +1,15 @@
 #include "GfxScenes.hpp"
 
 #include "engine/gfx/Graphics.hpp"
+#include "engine/gfx/resources/GlCheck.hpp"
 
 #include <GL/glew.h>
 #include <SDL.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
 #include <stb/stb_image_write.h>
 #include <stdexcept>
 #include <thread>
@@ -176,6 +179,18 @@ void GfxEngine::Render()
 {
     Kiv::Graphics::Instance()->Update();
     glFinish();
+}
+
+void GfxEngine::RenderCleanly()
+{
+    std::ostringstream uniforms;
+    std::ostream& previous = Kiv::SetGraphicsLog(uniforms);
+    ::testing::internal::CaptureStderr();
+    Render();
+    const std::string debugger = ::testing::internal::GetCapturedStderr();
+    Kiv::SetGraphicsLog(previous);
+    EXPECT_EQ(debugger.find("GL_"), std::string::npos) << debugger;
+    EXPECT_EQ(uniforms.str(), "");
 }
 
 void GfxEngineTest::SetUp()

@@ -92,6 +92,8 @@ public:
     // One graphics update (renderable updates and the render pass); the frame stays in the back
     // buffer for reading.
     void Render();
+    // Render, expecting no GL error on the debugger output and no missing uniform in the log.
+    void RenderCleanly();
     // The pixel at (x, y) counted from the bottom-left corner, read from the back buffer.
     Rgba Pixel(int x, int y) const;
     std::string Path(const std::string& relative) const { return mHarness->WorkPath(relative); }

@@ -28,8 +28,8 @@ const std::string kAtlas = "Resources/Fonts/DejaVuSans_s16_b256x256.png";
 
 json TextComp(const std::string& text, json extra = json::object())
 {
-    json j{{"__type", "Kiv::Text"},   {"m_font_using", "DejaVuSans"}, {"m_font_size", 16.0},
-           {"m_bitmap_width", 256},   {"m_bitmap_height", 256},       {"filename", kAtlas},
+    json j{{"__type", "Kiv::Text"},    {"m_font_using", "DejaVuSans"}, {"m_font_size", 16.0},
+           {"m_bitmap_width", 256},    {"m_bitmap_height", 256},       {"filename", kAtlas},
            {"m_text_to_display", text}};
     j.update(extra);
     return j;
@@ -37,16 +37,17 @@ json TextComp(const std::string& text, json extra = json::object())
 
 json TextScene(json comp, float x = 0.0f, float y = 0.0f, float w = 100.0f, float h = 50.0f)
 {
-    return Build::Scene(json::array({Build::Space(
-        "Main", 0,
-        {Build::Object("label", x, y, 0, w, h, json::array({std::move(comp)})),
-         Build::CameraObject("cam", {.clear = {0, 0, 0, 1}, .clearBG = true})})}));
+    return Build::Scene(
+        json::array({Build::Space("Main", 0,
+                                  {Build::Object("label", x, y, 0, w, h, json::array({std::move(comp)})),
+                                   Build::CameraObject("cam", {.clear = {0, 0, 0, 1}, .clearBG = true})})}));
 }
 
 KivTest::HarnessOptions Headless()
 {
     KivTest::HarnessOptions options;
-    options.gameContent = {"Resources/Fonts", "Resources/Shaders", "Resources/Sprites", "DefaultEngineResources.json"};
+    options.gameContent = {"Resources/Fonts", "Resources/Shaders", "Resources/Sprites",
+                           "DefaultEngineResources.json"};
     return options;
 }
 
@@ -98,7 +99,8 @@ TEST(TextComponent, DefaultsAndTheSizedConstructorNameTheirAtlas)
     EXPECT_EQ(sized.m_bitmap_width.value, 256);
     EXPECT_EQ(sized.m_bitmap_height.value, 256);
     EXPECT_FLOAT_EQ(sized.m_font_size.value, 13.0f);
-    EXPECT_EQ(Text(13.0f, "x", "ProggyClean", "Resources/Fonts/own.png").mFilename.value, "Resources/Fonts/own.png");
+    EXPECT_EQ(Text(13.0f, "x", "ProggyClean", "Resources/Fonts/own.png").mFilename.value,
+              "Resources/Fonts/own.png");
 }
 
 TEST_F(TextInScene, InitialisingBakesTheAtlasRegistersItAndBuildsTheMesh)
@@ -198,8 +200,7 @@ protected:
     void SetUp() override
     {
         GfxEngineTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         fs::copy(fs::path(KIV_GAME_DIR) / "Resources/Fonts", engine->Path("Resources/Fonts"),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
@@ -216,8 +217,7 @@ protected:
             for (int x = 0; x < GfxEngine::kWidth; ++x)
             {
                 const Rgba p = engine->Pixel(x, y);
-                if (p.r < 96 && p.g < 96 && p.b < 96)
-                    continue;
+                if (p.r < 96 && p.g < 96 && p.b < 96) continue;
                 ++lit.count;
                 lit.onlyRed = lit.onlyRed && p.g < 32 && p.b < 32;
                 lit.minX = std::min(lit.minX, x);
@@ -234,12 +234,10 @@ TEST_F(TextDrawing, TheStringCoversItsObjectsRectangleInTheModulationColour)
 {
     // A world unit is a pixel and the origin lies between pixels 79 and 80, 59 and 60: the object
     // at (-30, 10) sized 60 x 20 covers columns 20 to 79 and rows 60 to 79.
-    json comp = TextComp("HH", {{"m_modul_col", {{"red", 1.0}, {"green", 0.0}, {"blue", 0.0}, {"alpha", 1.0}}}});
+    json comp =
+        TextComp("HH", {{"m_modul_col", {{"red", 1.0}, {"green", 0.0}, {"blue", 0.0}, {"alpha", 1.0}}}});
     ASSERT_TRUE(engine->Load(TextScene(comp, -30.0f, 10.0f, 60.0f, 20.0f)));
-    ::testing::internal::CaptureStderr();
-    engine->Render();
-    const std::string debugger = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(debugger.find("GL_"), std::string::npos) << debugger;
+    engine->RenderCleanly();
     const Lit lit = LitPixels();
     EXPECT_TRUE(lit.onlyRed);
     EXPECT_NEAR(lit.minX, 20, 2);

@@ -1,11 +1,7 @@
 // Counts heap allocations made while the demo hero (regions, a weighted mesh, events, an additive
 // effect slot) is played the way gameplay plays it: after a warm-up, the component's Update and
 // Draw, the animation switches and the events they send to the object allocate nothing.
-//
-// The counting operator new replaces the global one in the whole graphics test executable; it
-// counts only while `counting` is set. It allocates with malloc, so the sanitizers still see every
-// block; only their check that a block goes back through the same family of new and delete is lost
-// for this executable.
+#include "counting/CountingNew.hpp"
 #include "engine/core/FrameRateController.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
@@ -13,63 +9,6 @@
 #include "support/EngineHarness.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-bool counting = false;
-std::size_t allocations = 0;
-
-void* Allocate(std::size_t size)
-{
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -118,22 +57,16 @@ TEST(SpineAllocation, PlayingAndDrawingAllocateNothingAfterWarmUp)
     for (; i < 480; ++i)
         frame(i);
 
-    // The counter does see allocations (the volatile keeps the optimiser from eliding them).
-    counting = true;
-    int* volatile probe = new int(3);
-    delete probe;
-    counting = false;
-    ASSERT_EQ(allocations, 1u);
-    allocations = 0;
+    ASSERT_TRUE(KivTest::CountingSeesAllocations());
 
     const int hitsBefore = counter->hits;
-    counting = true;
+    KivTest::AllocationCount count;
     for (; i < 1440; ++i)
         frame(i);
-    counting = false;
+    count.Stop();
     SpineFxSlotVisible = false;
     FrameRateController::Instance()->frameTime = 0.0;
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(count.Allocations(), 0u);
     EXPECT_GT(counter->hits, hitsBefore) << "the frames did send events";
     EXPECT_GT(comp->LastDrawBatches().size(), 0u);
 }

@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <sstream>
 
 using namespace Kiv;
 using namespace SpineTest;
@@ -583,14 +582,7 @@ TEST_F(SpineRender, AnAnimatedSkeletonDrawsAndMoves)
     for (const auto& f : frames)
     {
         FrameRateController::Instance()->frameTime = f.step;
-        std::ostringstream uniforms;
-        std::ostream& previous = SetGraphicsLog(uniforms);
-        ::testing::internal::CaptureStderr();
-        engine->Render();
-        const std::string debugger = ::testing::internal::GetCapturedStderr();
-        SetGraphicsLog(previous);
-        EXPECT_EQ(debugger.find("GL_"), std::string::npos) << debugger;
-        EXPECT_EQ(uniforms.str(), "");
+        engine->RenderCleanly();
         EXPECT_TRUE(Near(engine->Pixel(cx + f.at, cy), kRed)) << engine->Pixel(cx + f.at, cy);
         EXPECT_TRUE(Near(engine->Pixel(cx + f.at + 8, cy + 8), kRed));
         EXPECT_EQ(engine->Pixel(cx + f.at + 12, cy), kBlack);
