@@ -33,7 +33,8 @@ EngineHarness* Engine()
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return nullptr;
     engine = std::make_unique<EngineHarness>(HarnessOptions{
-        .window = true, .gameContent = {"Resources/Shaders", "Resources/Sprites", "DefaultEngineResources.json"}});
+        .window = true,
+        .gameContent = {"Resources/Shaders", "Resources/Sprites", "DefaultEngineResources.json"}});
     if (!engine->Started() || !Graphics::Instance()->HasContext())
     {
         engine.reset();
@@ -74,7 +75,8 @@ void DrawSprites(benchmark::State& state, bool batched)
     spec.sprites = static_cast<int>(state.range(0));
     spec.pictures = {"Resources/Sprites/Demo/crate.png", "Resources/Sprites/Demo/gem.png",
                      "Resources/Sprites/Demo/stone.png", "Resources/Sprites/Demo/moon.png"};
-    if (!engine->LoadScene("bench_sprites", SpriteField(spec))) return state.SkipWithError("scene did not load");
+    if (!engine->LoadScene("bench_sprites", SpriteField(spec)))
+        return state.SkipWithError("scene did not load");
     state.counters["runs"] = static_cast<double>(spec.pictures.size());
     MeasureFrames(state, batched);
 }
@@ -86,7 +88,8 @@ void DrawParticles(benchmark::State& state, bool batched)
     ParticleFieldSpec spec;
     spec.particles = static_cast<int>(state.range(0));
     spec.picture = "Resources/Sprites/Demo/gem.png";
-    if (!engine->LoadScene("bench_particles", ParticleField(spec))) return state.SkipWithError("scene did not load");
+    if (!engine->LoadScene("bench_particles", ParticleField(spec)))
+        return state.SkipWithError("scene did not load");
     Graphics::Instance()->UpdateRenderables(); // one update fills the emitter
     auto* emitter = engine->Find("sparks")->GetComponent<ParticleEmitter>();
     state.counters["live"] = emitter->LiveCount();

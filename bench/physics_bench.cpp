@@ -33,8 +33,7 @@ int CountEvents(PhysicsScene& scene)
 {
     int events = 0;
     for (GameObject* object : scene.Objects())
-        if (auto* recorder = object->GetComponent<CollisionRecorder>())
-            events += recorder->count;
+        if (auto* recorder = object->GetComponent<CollisionRecorder>()) events += recorder->count;
     return events;
 }
 
@@ -45,8 +44,8 @@ void Step(benchmark::State& state, CollisionAlgorithm algorithm)
     const int before = CountEvents(*scene);
     for (auto _ : state)
         PhysicsManager::Instance()->StepSpace(scene->Space());
-    state.counters["events/step"] =
-        benchmark::Counter(static_cast<double>(CountEvents(*scene) - before) / static_cast<double>(state.iterations()));
+    state.counters["events/step"] = benchmark::Counter(static_cast<double>(CountEvents(*scene) - before) /
+                                                       static_cast<double>(state.iterations()));
     CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::BroadPhase);
 }
 
@@ -74,7 +73,8 @@ void RayCast(benchmark::State& state, CollisionAlgorithm algorithm)
         hits += found.size();
         benchmark::DoNotOptimize(found);
     }
-    state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+    state.counters["hits"] =
+        benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
     CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::BroadPhase);
 }
 

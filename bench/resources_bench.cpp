@@ -113,7 +113,8 @@ void BM_SceneSwitchSharingEveryFile(benchmark::State& state)
         rm.Clear();
         rm.FromJson(files.list);
         rm.ReleaseKeepAlive();
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         beyondWaits += elapsed - rm.LastBatchWaitSeconds();
     }
     state.counters["beyond_waits_ms"] =

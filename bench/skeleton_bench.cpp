@@ -24,18 +24,18 @@ std::string number(float v)
 }
 
 // Appends every part (g++ 12 misreports "literal" + std::string chains under -O2).
-template <typename... Parts>
-void append(std::string& out, const Parts&... parts)
+template <typename... Parts> void append(std::string& out, const Parts&... parts)
 {
     (out += ... += parts);
 }
 
 std::string atlasText()
 {
-    std::string text = "\nbench.png\nsize: 1024,1024\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    std::string text =
+        "\nbench.png\nsize: 1024,1024\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
     for (int i = 0; i < kRegions + kMeshes; ++i)
-        append(text, "r", std::to_string(i), "\n  rotate: ", i % 3 == 0 ? "true" : "false", "\n  xy: ",
-               std::to_string((i % 16) * 64), ", ", std::to_string((i / 16) * 64),
+        append(text, "r", std::to_string(i), "\n  rotate: ", i % 3 == 0 ? "true" : "false",
+               "\n  xy: ", std::to_string((i % 16) * 64), ", ", std::to_string((i / 16) * 64),
                "\n  size: 48, 32\n  orig: 48, 32\n  offset: 0, 0\n  index: -1\n");
     return text;
 }
@@ -49,8 +49,8 @@ std::string meshJson(int region, int bone, int parent)
         {
             const float s = i / 2.0f, t = j / 2.0f;
             uvs += number(s) + "," + number(t) + ",";
-            vertices += "2," + std::to_string(bone) + "," + number(s * 20 - 10) + "," + number(t * 20 - 10) + "," +
-                        number(1 - s) + "," + std::to_string(parent) + "," + number(s * 20) + "," +
+            vertices += "2," + std::to_string(bone) + "," + number(s * 20 - 10) + "," + number(t * 20 - 10) +
+                        "," + number(1 - s) + "," + std::to_string(parent) + "," + number(s * 20) + "," +
                         number(t * 20) + "," + number(s) + ",";
         }
     for (int j = 0; j < 2; ++j)
@@ -78,12 +78,12 @@ std::string skeletonJson()
     {
         const int bone = 1 + (s * 7) % (kBones - 1);
         const std::string id = std::to_string(s);
-        slots += std::string(s ? ", " : "") + R"({"name": "s)" + id + R"(", "bone": "b)" + std::to_string(bone) +
-                 R"(", "attachment": "r)" + id + R"("})";
-        const std::string attachment = s < kRegions
-                                           ? R"({"x": 5, "width": 48, "height": 32, "rotation": 10})"
-                                           : meshJson(s, bone, (bone - 1) / 2);
-        attachments += std::string(s ? ", " : "") + R"("s)" + id + R"(": {"r)" + id + R"(": )" + attachment + "}";
+        slots += std::string(s ? ", " : "") + R"({"name": "s)" + id + R"(", "bone": "b)" +
+                 std::to_string(bone) + R"(", "attachment": "r)" + id + R"("})";
+        const std::string attachment = s < kRegions ? R"({"x": 5, "width": 48, "height": 32, "rotation": 10})"
+                                                    : meshJson(s, bone, (bone - 1) / 2);
+        attachments +=
+            std::string(s ? ", " : "") + R"("s)" + id + R"(": {"r)" + id + R"(": )" + attachment + "}";
     }
     std::string timelines;
     for (int i = 0; i < kBones; ++i)
@@ -92,21 +92,22 @@ std::string skeletonJson()
         for (int k = 1; k <= 4; ++k)
             keys += R"(, {"time": )" + number(k * 0.25f) + R"(, "angle": )" + number(k % 2 ? 20.0f : -10.0f) +
                     R"(, "curve": 0.25, "c3": 0.75})";
-        timelines += std::string(i ? ", " : "") + R"("b)" + std::to_string(i) + R"(": {"rotate": [)" + keys + "]";
+        timelines +=
+            std::string(i ? ", " : "") + R"("b)" + std::to_string(i) + R"(": {"rotate": [)" + keys + "]";
         if (i % 4 == 0)
             timelines += R"(, "translate": [{"x": 0}, {"time": 0.5, "x": 3, "y": 2}, {"time": 1}])";
-        if (i % 8 == 0)
-            timelines += R"(, "scale": [{}, {"time": 0.5, "x": 1.1, "y": 0.9}, {"time": 1}])";
+        if (i % 8 == 0) timelines += R"(, "scale": [{}, {"time": 0.5, "x": 1.1, "y": 0.9}, {"time": 1}])";
         timelines += "}";
     }
     std::string colours;
     for (int s = 0; s < 5; ++s)
-        colours += std::string(s ? ", " : "") + R"("s)" + std::to_string(s) +
-                   R"(": {"color": [{"color": "ffffffff"}, {"time": 0.5, "color": "ff8080ff"}, {"time": 1, "color": "ffffffff"}]})";
+        colours +=
+            std::string(s ? ", " : "") + R"("s)" + std::to_string(s) +
+            R"(": {"color": [{"color": "ffffffff"}, {"time": 0.5, "color": "ff8080ff"}, {"time": 1, "color": "ffffffff"}]})";
     return R"({"skeleton": {"spine": "3.8.99"}, "bones": [)" + bones + R"(], "slots": [)" + slots +
            R"(], "skins": [{"name": "default", "attachments": {)" + attachments +
-           R"(}}], "events": {"Step": {}, "Hit": {"int": 1}}, "animations": {"walk": {"bones": {)" + timelines +
-           R"(}, "slots": {)" + colours +
+           R"(}}], "events": {"Step": {}, "Hit": {"int": 1}}, "animations": {"walk": {"bones": {)" +
+           timelines + R"(}, "slots": {)" + colours +
            R"(}, "events": [{"time": 0.2, "name": "Step"}, {"time": 0.5, "name": "Hit"}, {"time": 0.7, "name": "Step"}]}}})";
 }
 
@@ -119,16 +120,15 @@ struct Shared
 
 const Shared& shared()
 {
-    static const Shared loaded = [] {
+    static const Shared loaded = []
+    {
         Shared s;
         std::string error;
         s.atlas = Atlas::fromText(atlasText(), "", nullptr, false, &error);
-        if (!s.atlas)
-            throw std::runtime_error(error);
+        if (!s.atlas) throw std::runtime_error(error);
         SkeletonJson json(s.atlas.get());
         s.data = json.readSkeletonData(skeletonJson());
-        if (!s.data)
-            throw std::runtime_error(json.getError());
+        if (!s.data) throw std::runtime_error(json.getError());
         s.stateData = std::make_unique<AnimationStateData>(s.data.get());
         return s;
     }();
@@ -152,9 +152,8 @@ static void BM_SkeletonUpdate(benchmark::State& bench)
     {
         instances.push_back(std::make_unique<Instance>(s));
         Instance& instance = *instances.back();
-        instance.state.setListener([&events](AnimationState*, EventType type, TrackEntry*, Event*) {
-            events += type == EventType::Event;
-        });
+        instance.state.setListener([&events](AnimationState*, EventType type, TrackEntry*, Event*)
+                                   { events += type == EventType::Event; });
         // Spread the skeletons over the loop so they do not all key the same frame.
         instance.state.setAnimation(0, "walk", true)->setTrackTime(static_cast<float>(i) * 0.037f);
     }
@@ -171,10 +170,11 @@ static void BM_SkeletonUpdate(benchmark::State& bench)
             {
                 const Attachment* attachment = slot->getAttachment();
                 if (attachment->getType() == AttachmentType::Region)
-                    static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(slot->getBone(),
-                                                                                           vertices.data());
+                    static_cast<const RegionAttachment*>(attachment)
+                        ->computeWorldVertices(slot->getBone(), vertices.data());
                 else
-                    static_cast<const MeshAttachment*>(attachment)->computeWorldVertices(*slot, vertices.data());
+                    static_cast<const MeshAttachment*>(attachment)
+                        ->computeWorldVertices(*slot, vertices.data());
                 sink += vertices[0];
             }
         }

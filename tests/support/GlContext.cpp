@@ -61,15 +61,13 @@ GlContext::GlContext()
 void GlContext::Fail(const std::string& reason)
 {
     mReason = reason;
-    if (mContext)
-        SDL_GL_DeleteContext(mContext);
+    if (mContext) SDL_GL_DeleteContext(mContext);
     mContext = nullptr;
 }
 
 void GlContext::MakeCurrent(bool current) const
 {
-    if (mContext)
-        SDL_GL_MakeCurrent(mWindow, current ? mContext : nullptr);
+    if (mContext) SDL_GL_MakeCurrent(mWindow, current ? mContext : nullptr);
 }
 
 void GlTest::SetUpTestSuite()

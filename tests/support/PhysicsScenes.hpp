@@ -50,10 +50,10 @@ public:
     std::vector<std::string>& Log() { return mLog; }
 
     // An object under parent (the space when null) at a position and size, initialised at once.
-    Kiv::GameObject* AddObject(const std::string& name, glm::vec3 position, glm::vec3 scale, float rotation = 0.0f,
-                               Kiv::GameObject* parent = nullptr);
-    Kiv::CollisionComp* AddCollider(Kiv::GameObject* object, Kiv::ECollisionShape shape, const std::string& tag,
-                                    bool ghost = false, bool main = true);
+    Kiv::GameObject* AddObject(const std::string& name, glm::vec3 position, glm::vec3 scale,
+                               float rotation = 0.0f, Kiv::GameObject* parent = nullptr);
+    Kiv::CollisionComp* AddCollider(Kiv::GameObject* object, Kiv::ECollisionShape shape,
+                                    const std::string& tag, bool ghost = false, bool main = true);
     Kiv::RigidBody* AddBody(Kiv::GameObject* object, float invMass, glm::vec3 gravity = {0.0f, 0.0f, 0.0f});
     CollisionRecorder* AddRecorder(Kiv::GameObject* object);
 

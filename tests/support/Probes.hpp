@@ -42,10 +42,8 @@ private:
     void Record(const char* what, Kiv::IEvent& e)
     {
         ++calls;
-        if (mLog)
-            mLog->push_back(mTag + ":" + what);
-        if (action)
-            action(e);
+        if (mLog) mLog->push_back(mTag + ":" + what);
+        if (action) action(e);
     }
 
     std::vector<std::string>* mLog;
@@ -65,10 +63,8 @@ public:
     void LogicUpdate() override
     {
         ++updates;
-        if (mLog)
-            mLog->push_back(mTag);
-        if (action)
-            action();
+        if (mLog) mLog->push_back(mTag);
+        if (action) action();
     }
 
     std::function<void()> action;

@@ -8,10 +8,7 @@
 namespace KivTest
 {
 
-ResourceSandbox::ResourceSandbox()
-    : mFolder("kivres"), mWorkingFolder(mFolder.Path())
-{
-}
+ResourceSandbox::ResourceSandbox() : mFolder("kivres"), mWorkingFolder(mFolder.Path()) {}
 
 ResourceSandbox::~ResourceSandbox()
 {
@@ -56,8 +53,7 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out)
-        throw std::runtime_error("could not write " + path.string());
+    if (!out) throw std::runtime_error("could not write " + path.string());
 }
 
 void WritePngFile(const std::filesystem::path& path, int width, int height, int channels)
@@ -79,8 +75,9 @@ Kiv::json ResourceList(const std::vector<std::string>& paths, const std::vector<
         resources.push_back(
             {{"mFilePath", paths[i]}, {"mResourceID", i < ids.size() ? ids[i] : 0u}, {"mResourceName", ""}});
     Kiv::json typeEntry = {{"Type", "any"}, {"Resources", resources}};
-    return {
-        {"ResourceTypeMap", Kiv::json::array({typeEntry})}, {"ResourceBundles", Kiv::json::array()}, {"Version", 1}};
+    return {{"ResourceTypeMap", Kiv::json::array({typeEntry})},
+            {"ResourceBundles", Kiv::json::array()},
+            {"Version", 1}};
 }
 
 Kiv::json OlderResourceList(const std::vector<std::string>& paths)

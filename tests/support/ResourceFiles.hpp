@@ -67,16 +67,14 @@ struct ImporterCall
 };
 
 // An importer of the engine's kind Base that counts and records its loads and post-loads.
-template <class Base>
-class CountingImporter : public Base
+template <class Base> class CountingImporter : public Base
 {
 public:
     std::shared_ptr<Kiv::IResource> Load(const std::shared_ptr<Kiv::IResource>& resource) override
     {
         ++loads;
         Record("load", resource->GetFilePath());
-        if (onLoad)
-            onLoad(resource->GetFilePath());
+        if (onLoad) onLoad(resource->GetFilePath());
         return Base::Load(resource);
     }
 
@@ -114,8 +112,7 @@ using CountingSprite = CountingImporter<Kiv::SpriteImporter>;
 
 // Binds a counting importer to an extension before the manager binds its own (the first binding
 // wins) and returns it.
-template <class Importer>
-Importer* BindCounting(Kiv::ResourceManager& manager, const std::string& extension)
+template <class Importer> Importer* BindCounting(Kiv::ResourceManager& manager, const std::string& extension)
 {
     auto importer = std::make_unique<Importer>();
     Importer* raw = importer.get();

@@ -28,7 +28,8 @@ namespace
 {
 json CameraObject(float viewW, float viewH)
 {
-    return SceneJson::Object("cam", json::array({SceneJson::Transform(0, 0, 10, 1, 1), ClearingCamera(viewW, viewH)}));
+    return SceneJson::Object(
+        "cam", json::array({SceneJson::Transform(0, 0, 10, 1, 1), ClearingCamera(viewW, viewH)}));
 }
 } // namespace
 
@@ -42,9 +43,11 @@ json SpriteField(const SpriteFieldSpec& spec)
     const std::size_t pictures = spec.pictures.empty() ? 1 : spec.pictures.size();
     for (int i = 0; i < spec.sprites; ++i)
     {
-        const std::size_t block = static_cast<std::size_t>(i) * pictures / static_cast<std::size_t>(spec.sprites);
-        json sprite = {{"__type", "Kiv::Sprite"},
-                       {"m_modul_col", {{"red", unit(random)}, {"green", unit(random)}, {"blue", 1.0}, {"alpha", 1.0}}}};
+        const std::size_t block =
+            static_cast<std::size_t>(i) * pictures / static_cast<std::size_t>(spec.sprites);
+        json sprite = {
+            {"__type", "Kiv::Sprite"},
+            {"m_modul_col", {{"red", unit(random)}, {"green", unit(random)}, {"blue", 1.0}, {"alpha", 1.0}}}};
         if (!spec.pictures.empty()) sprite["filename"] = spec.pictures[block];
         json transform = SceneJson::Transform(x(random), y(random), unit(random), spec.size, spec.size);
         // Built by appending: g++ 12 misreports "literal" + std::string under -O2.
@@ -69,9 +72,9 @@ json ParticleField(const ParticleFieldSpec& spec)
     settings.ColorRangeStartMin = Kiv::Color(0.2f, 0.2f, 1.0f, 1.0f);
     json emitter = {{"__type", "Kiv::ParticleEmitter"}, {"filename", spec.picture}};
     Kiv::JsonTraits<Kiv::EmitterProperties>::Write(emitter["mEmitProperties"], settings);
-    json objects = json::array(
-        {SceneJson::Object("sparks", json::array({SceneJson::Transform(0, 0, 0, 1, 1), emitter})),
-         CameraObject(spec.viewW, spec.viewH)});
+    json objects =
+        json::array({SceneJson::Object("sparks", json::array({SceneJson::Transform(0, 0, 0, 1, 1), emitter})),
+                     CameraObject(spec.viewW, spec.viewH)});
     return SceneJson::Scene("particles", json::array({SceneJson::Space("Main", 0, objects)}));
 }
 

@@ -7,9 +7,11 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    Kiv::SetMessageBoxHandler([](const std::string& title, const std::string& text) {
-        ADD_FAILURE() << "unexpected message box " << title << "\n" << text;
-        return Kiv::MessageBoxChoice::Ignore;
-    });
+    Kiv::SetMessageBoxHandler(
+        [](const std::string& title, const std::string& text)
+        {
+            ADD_FAILURE() << "unexpected message box " << title << "\n" << text;
+            return Kiv::MessageBoxChoice::Ignore;
+        });
     return RUN_ALL_TESTS();
 }

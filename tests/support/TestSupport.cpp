@@ -12,10 +12,12 @@ namespace KivTest
 
 BoxRecorder::BoxRecorder()
 {
-    mPrevious = Kiv::SetMessageBoxHandler([this](const std::string& title, const std::string& text) {
-        mBoxes.push_back({title, text});
-        return Kiv::MessageBoxChoice::Ignore;
-    });
+    mPrevious = Kiv::SetMessageBoxHandler(
+        [this](const std::string& title, const std::string& text)
+        {
+            mBoxes.push_back({title, text});
+            return Kiv::MessageBoxChoice::Ignore;
+        });
 }
 
 BoxRecorder::~BoxRecorder()
@@ -98,10 +100,8 @@ namespace KivTest
 int StartProcess(const std::string& program, const std::string& workingFolder, const std::string& home)
 {
     const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    if (::chdir(workingFolder.c_str()) != 0)
-        ::_exit(127);
+    if (pid != 0) return pid;
+    if (::chdir(workingFolder.c_str()) != 0) ::_exit(127);
     ::setenv("HOME", home.c_str(), 1);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -113,8 +113,7 @@ int WaitForExit(int pid, double timeoutSeconds)
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(pid, SIGKILL);

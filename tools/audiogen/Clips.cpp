@@ -12,8 +12,14 @@ constexpr int kRate = 22050;
 
 Note pluck(double start, int midi, float amplitude)
 {
-    return Note{.start = start, .length = 0.7, .frequency = midiToHz(midi), .amplitude = amplitude,
-                .wave = Wave::Triangle, .attack = 0.004, .decay = 0.3, .release = 0.1};
+    return Note{.start = start,
+                .length = 0.7,
+                .frequency = midiToHz(midi),
+                .amplitude = amplitude,
+                .wave = Wave::Triangle,
+                .attack = 0.004,
+                .decay = 0.3,
+                .release = 0.1};
 }
 
 // Calm: A minor, F, C, G, two seconds each, at 120 beats a minute; a soft pad, a bass note per
@@ -29,10 +35,20 @@ Track calmLoop()
         const double barStart = bar * 2.0;
         // The pad overlaps the next chord; the last one wraps into the first.
         for (int tone : chords[bar])
-            addNote(track, Note{.start = barStart, .length = 2.4, .frequency = midiToHz(tone), .amplitude = 0.10f,
-                                .wave = Wave::Triangle, .attack = 0.45, .release = 0.7});
-        addNote(track, Note{.start = barStart, .length = 2.0, .frequency = midiToHz(roots[bar]), .amplitude = 0.25f,
-                            .attack = 0.02, .decay = 1.2, .release = 0.3});
+            addNote(track, Note{.start = barStart,
+                                .length = 2.4,
+                                .frequency = midiToHz(tone),
+                                .amplitude = 0.10f,
+                                .wave = Wave::Triangle,
+                                .attack = 0.45,
+                                .release = 0.7});
+        addNote(track, Note{.start = barStart,
+                            .length = 2.0,
+                            .frequency = midiToHz(roots[bar]),
+                            .amplitude = 0.25f,
+                            .attack = 0.02,
+                            .decay = 1.2,
+                            .release = 0.3});
         for (int step = 0; step < 8; ++step)
             addNote(track, pluck(barStart + step * 0.25, chords[bar][arpeggio[step]] + 12, 0.12f));
     }
@@ -42,10 +58,13 @@ Track calmLoop()
 
 void drumBeat(Track& track, double at, bool backbeat, std::uint32_t seed)
 {
-    addNote(track, Note{.start = at, .length = 0.25, .frequency = 150.0, .endFrequency = 45.0, .amplitude = 0.7f,
+    addNote(track, Note{.start = at,
+                        .length = 0.25,
+                        .frequency = 150.0,
+                        .endFrequency = 45.0,
+                        .amplitude = 0.7f,
                         .decay = 0.12});
-    if (backbeat)
-        addNoise(track, NoiseBurst{at, 0.2, 0.35f, 0.06, 0.45, false, seed});
+    if (backbeat) addNoise(track, NoiseBurst{at, 0.2, 0.35f, 0.06, 0.45, false, seed});
     for (int half = 0; half < 2; ++half)
         addNoise(track, NoiseBurst{at + half * 0.25, 0.05, 0.12f, 0.015, 0.5, true, seed + 17u * half + 3u});
 }
@@ -64,13 +83,20 @@ Track battleLoop()
         for (int beat = 0; beat < 4; ++beat)
             drumBeat(track, barStart + beat * 0.5, beat % 2 == 1, seed++);
         for (int step = 0; step < 16; ++step)
-            addNote(track, Note{.start = barStart + step * 0.125, .length = 0.12,
-                                .frequency = midiToHz(roots[bar] + (step % 4 == 2 ? 12 : 0)), .amplitude = 0.16f,
-                                .wave = Wave::Square, .decay = 0.08});
+            addNote(track, Note{.start = barStart + step * 0.125,
+                                .length = 0.12,
+                                .frequency = midiToHz(roots[bar] + (step % 4 == 2 ? 12 : 0)),
+                                .amplitude = 0.16f,
+                                .wave = Wave::Square,
+                                .decay = 0.08});
         for (double at : {0.75, 1.75})
             for (int tone : stabs[bar])
-                addNote(track, Note{.start = barStart + at, .length = 0.25, .frequency = midiToHz(tone),
-                                    .amplitude = 0.07f, .wave = Wave::Saw, .decay = 0.12});
+                addNote(track, Note{.start = barStart + at,
+                                    .length = 0.25,
+                                    .frequency = midiToHz(tone),
+                                    .amplitude = 0.07f,
+                                    .wave = Wave::Saw,
+                                    .decay = 0.12});
     }
     track.normalize(0.5f);
     return track;
@@ -80,8 +106,13 @@ Track battleLoop()
 Track jump()
 {
     Track track(kRate, 0.2, false);
-    addNote(track, Note{.length = 0.2, .frequency = 280.0, .endFrequency = 900.0, .amplitude = 0.5f,
-                        .wave = Wave::Square, .decay = 0.09, .release = 0.03});
+    addNote(track, Note{.length = 0.2,
+                        .frequency = 280.0,
+                        .endFrequency = 900.0,
+                        .amplitude = 0.5f,
+                        .wave = Wave::Square,
+                        .decay = 0.09,
+                        .release = 0.03});
     track.normalize(0.7f);
     return track;
 }
@@ -90,7 +121,8 @@ Track jump()
 Track hit()
 {
     Track track(kRate, 0.3, false);
-    addNote(track, Note{.length = 0.3, .frequency = 140.0, .endFrequency = 45.0, .amplitude = 0.8f, .decay = 0.08});
+    addNote(track,
+            Note{.length = 0.3, .frequency = 140.0, .endFrequency = 45.0, .amplitude = 0.8f, .decay = 0.08});
     addNoise(track, NoiseBurst{0.0, 0.15, 0.5f, 0.035, 0.7, false, 99});
     track.normalize(0.7f);
     return track;
@@ -128,8 +160,12 @@ Track combatDrums()
     for (int beat = 0; beat < 16; ++beat)
         drumBeat(track, beat * 0.5, beat % 2 == 1, seed++);
     for (int bar = 0; bar < 4; ++bar)
-        addNote(track, Note{.start = bar * 2.0 + 1.75, .length = 0.3, .frequency = 110.0, .endFrequency = 70.0,
-                            .amplitude = 0.4f, .decay = 0.1});
+        addNote(track, Note{.start = bar * 2.0 + 1.75,
+                            .length = 0.3,
+                            .frequency = 110.0,
+                            .endFrequency = 70.0,
+                            .amplitude = 0.4f,
+                            .decay = 0.1});
     track.normalize(0.35f);
     return track;
 }
@@ -141,10 +177,20 @@ Track catacombDrone()
     Track track(kRate, 8.0, true);
     for (double start : {0.0, 4.0})
     {
-        addNote(track, Note{.start = start, .length = 5.0, .frequency = midiToHz(38), .amplitude = 0.3f,
-                            .wave = Wave::Triangle, .attack = 1.5, .release = 1.5});
-        addNote(track, Note{.start = start + 0.5, .length = 4.5, .frequency = midiToHz(45), .amplitude = 0.15f,
-                            .wave = Wave::Triangle, .attack = 1.5, .release = 1.5});
+        addNote(track, Note{.start = start,
+                            .length = 5.0,
+                            .frequency = midiToHz(38),
+                            .amplitude = 0.3f,
+                            .wave = Wave::Triangle,
+                            .attack = 1.5,
+                            .release = 1.5});
+        addNote(track, Note{.start = start + 0.5,
+                            .length = 4.5,
+                            .frequency = midiToHz(45),
+                            .amplitude = 0.15f,
+                            .wave = Wave::Triangle,
+                            .attack = 1.5,
+                            .release = 1.5});
     }
     addNoise(track, NoiseBurst{0.0, 8.0, 0.03f, 0.0, 0.97, false, 77});
     track.normalize(0.5f);
@@ -159,10 +205,21 @@ constexpr double kPianoBar = 2.9;
 
 void piano(Track& track, double start, int midi, float amplitude, double length)
 {
-    addNote(track, Note{.start = start, .length = length, .frequency = midiToHz(midi), .amplitude = amplitude,
-                        .wave = Wave::Triangle, .attack = 0.003, .decay = 0.9, .release = 0.25});
-    addNote(track, Note{.start = start, .length = length * 0.6, .frequency = midiToHz(midi + 12),
-                        .amplitude = amplitude * 0.25f, .attack = 0.002, .decay = 0.3, .release = 0.1});
+    addNote(track, Note{.start = start,
+                        .length = length,
+                        .frequency = midiToHz(midi),
+                        .amplitude = amplitude,
+                        .wave = Wave::Triangle,
+                        .attack = 0.003,
+                        .decay = 0.9,
+                        .release = 0.25});
+    addNote(track, Note{.start = start,
+                        .length = length * 0.6,
+                        .frequency = midiToHz(midi + 12),
+                        .amplitude = amplitude * 0.25f,
+                        .attack = 0.002,
+                        .decay = 0.3,
+                        .release = 0.1});
 }
 
 // One bar: the root low, then the chord's tones broken in eighths.
@@ -223,8 +280,12 @@ Track drips()
     const double pitches[] = {1900.0, 1500.0, 2300.0, 1700.0, 2100.0, 1400.0, 1800.0};
     for (std::size_t i = 0; i < std::size(times); ++i)
     {
-        addNote(track, Note{.start = times[i], .length = 0.12, .frequency = pitches[i],
-                            .endFrequency = pitches[i] * 0.55, .amplitude = 0.5f, .decay = 0.03});
+        addNote(track, Note{.start = times[i],
+                            .length = 0.12,
+                            .frequency = pitches[i],
+                            .endFrequency = pitches[i] * 0.55,
+                            .amplitude = 0.5f,
+                            .decay = 0.03});
         addBell(track, times[i] + 0.02, pitches[i] * 0.5, 0.08f, 0.3);
     }
     track.normalize(0.5f);

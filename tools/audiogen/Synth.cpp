@@ -16,8 +16,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 double waveAt(Wave wave, double cycles, double frequency, int rate)
 {
     const double angle = kTwoPi * cycles;
-    if (wave == Wave::Sine)
-        return std::sin(angle);
+    if (wave == Wave::Sine) return std::sin(angle);
     const int highest = std::max(1, static_cast<int>(rate / 2.2 / std::max(frequency, 1.0)));
     double sum = 0.0;
     for (int n = 1; n <= highest; ++n)
@@ -38,10 +37,8 @@ double waveAt(Wave wave, double cycles, double frequency, int rate)
 double envelope(double t, double length, double attack, double decay, double release)
 {
     double level = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
-    if (decay > 0.0)
-        level *= std::exp(-t / decay);
-    if (release > 0.0 && t > length - release)
-        level *= std::max(0.0, (length - t) / release);
+    if (decay > 0.0) level *= std::exp(-t / decay);
+    if (release > 0.0 && t > length - release) level *= std::max(0.0, (length - t) / release);
     return level;
 }
 
@@ -64,10 +61,8 @@ Track::Track(int rate, double seconds, bool loops)
 void Track::add(long index, float value)
 {
     const auto size = static_cast<long>(samples_.size());
-    if (loops_)
-        index = ((index % size) + size) % size;
-    if (index >= 0 && index < size)
-        samples_[static_cast<std::size_t>(index)] += value;
+    if (loops_) index = ((index % size) + size) % size;
+    if (index >= 0 && index < size) samples_[static_cast<std::size_t>(index)] += value;
 }
 
 void Track::normalize(float peak)
@@ -75,13 +70,15 @@ void Track::normalize(float peak)
     float loudest = 0.0f;
     for (float s : samples_)
         loudest = std::max(loudest, std::abs(s));
-    if (loudest <= 0.0f)
-        return;
+    if (loudest <= 0.0f) return;
     for (float& s : samples_)
         s *= peak / loudest;
 }
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note)
+{
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 void addNote(Track& track, const Note& note)
 {
@@ -115,7 +112,8 @@ void addNoise(Track& track, const NoiseBurst& burst)
         const double white = nextNoise(state);
         low += (1.0 - burst.smoothing) * (white - low);
         const double value = burst.highPass ? white - low : low;
-        track.add(first + i, static_cast<float>(burst.amplitude * value * envelope(t, burst.length, 0.001, burst.decay, 0.01)));
+        track.add(first + i, static_cast<float>(burst.amplitude * value *
+                                                envelope(t, burst.length, 0.001, burst.decay, 0.01)));
     }
 }
 
@@ -125,8 +123,12 @@ void addBell(Track& track, double start, double frequency, float amplitude, doub
     const double ratios[] = {1.0, 2.76, 5.40};
     const float weights[] = {1.0f, 0.45f, 0.2f};
     for (int p = 0; p < 3; ++p)
-        addNote(track, Note{.start = start, .length = decay * 5.0, .frequency = frequency * ratios[p],
-                            .amplitude = amplitude * weights[p], .attack = 0.002, .decay = decay / (1.0 + p),
+        addNote(track, Note{.start = start,
+                            .length = decay * 5.0,
+                            .frequency = frequency * ratios[p],
+                            .amplitude = amplitude * weights[p],
+                            .attack = 0.002,
+                            .decay = decay / (1.0 + p),
                             .release = 0.05});
 }
 

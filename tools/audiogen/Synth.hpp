@@ -39,15 +39,15 @@ enum class Wave
 
 struct Note
 {
-    double start = 0.0;    // seconds
-    double length = 0.5;   // seconds, release included
+    double start = 0.0;  // seconds
+    double length = 0.5; // seconds, release included
     double frequency = 440.0;
     double endFrequency = 0.0; // a sweep to this frequency over the note when not 0
     float amplitude = 0.2f;
     Wave wave = Wave::Sine;
-    double attack = 0.005;  // linear rise, seconds
-    double decay = 0.0;     // exponential fall time constant, seconds; 0 holds the level
-    double release = 0.02;  // linear fall at the end, seconds
+    double attack = 0.005; // linear rise, seconds
+    double decay = 0.0;    // exponential fall time constant, seconds; 0 holds the level
+    double release = 0.02; // linear fall at the end, seconds
 };
 
 struct NoiseBurst

@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, error);
     if (error)
     {
-        std::fprintf(stderr, "audiogen: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+        std::fprintf(stderr, "audiogen: cannot create %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
         return 1;
     }
     for (const AudioGen::Clip& clip : AudioGen::makeAllClips())

@@ -11,20 +11,55 @@ CharacterSpec testRig()
         .bone({.name = "torso", .parent = "hip", .rotation = 90, .length = 40})
         .bone({.name = "head", .parent = "torso", .x = 40, .rotation = -90})
         .bone({.name = "arm", .parent = "torso", .x = 30, .rotation = -90, .length = 30});
-    rig.part({.slot = "body", .bone = "torso", .image = "body", .width = 20, .height = 40,
-              .color = {200, 60, 60, 255}, .x = 20, .rotation = -90})
-        .part({.slot = "head", .bone = "head", .image = "head", .width = 24, .height = 24,
-               .color = {240, 200, 150, 255}, .y = 12, .margin = 2, .rotateInAtlas = true})
-        .mesh({.slot = "cape", .bone = "torso", .secondBone = "arm", .image = "cape", .width = 30, .height = 10,
-               .color = {60, 60, 200, 255}, .columns = 2, .rows = 1, .x = 30, .y = -15})
-        .part({.slot = "sword", .bone = "arm", .image = "sword", .width = 40, .height = 8,
-               .color = {180, 180, 200, 255}, .x = 20})
-        .part({.slot = "glow", .bone = "arm", .image = "glow", .width = 16, .height = 16,
-               .color = {255, 255, 120, 255}, .x = 40, .blend = "additive", .slotColor = "ffffff80",
+    rig.part({.slot = "body",
+              .bone = "torso",
+              .image = "body",
+              .width = 20,
+              .height = 40,
+              .color = {200, 60, 60, 255},
+              .x = 20,
+              .rotation = -90})
+        .part({.slot = "head",
+               .bone = "head",
+               .image = "head",
+               .width = 24,
+               .height = 24,
+               .color = {240, 200, 150, 255},
+               .y = 12,
+               .margin = 2,
+               .rotateInAtlas = true})
+        .mesh({.slot = "cape",
+               .bone = "torso",
+               .secondBone = "arm",
+               .image = "cape",
+               .width = 30,
+               .height = 10,
+               .color = {60, 60, 200, 255},
+               .columns = 2,
+               .rows = 1,
+               .x = 30,
+               .y = -15})
+        .part({.slot = "sword",
+               .bone = "arm",
+               .image = "sword",
+               .width = 40,
+               .height = 8,
+               .color = {180, 180, 200, 255},
+               .x = 20})
+        .part({.slot = "glow",
+               .bone = "arm",
+               .image = "glow",
+               .width = 16,
+               .height = 16,
+               .color = {255, 255, 120, 255},
+               .x = 40,
+               .blend = "additive",
+               .slotColor = "ffffff80",
                .visible = false});
     rig.defineEvent({.name = "Hit", .intValue = 1}).defineEvent({.name = "Step", .stringValue = "left"});
 
-    rig.animation("idle").rotate("torso", {{0, 0, 0, Curve::bezier(0.25f, 0, 0.75f, 1)}, {0.5f, 10}, {1.0f, 0}});
+    rig.animation("idle").rotate("torso",
+                                 {{0, 0, 0, Curve::bezier(0.25f, 0, 0.75f, 1)}, {0.5f, 10}, {1.0f, 0}});
     rig.animation("run")
         .rotate("arm", {{0, 20}, {0.25f, -20}, {0.5f, 20}})
         .translate("hip", {{0, 0, 0}, {0.25f, 0, 4}, {0.5f, 0, 0}})
@@ -60,32 +95,107 @@ CharacterSpec demoHero()
 
     const Rgba skin{236, 196, 160, 255}, tunic{60, 110, 70, 255}, dark{40, 60, 45, 255};
     const Rgba leather{110, 70, 40, 255}, steel{200, 205, 220, 255};
-    hero.part({.slot = "arm_back", .bone = "arm_back", .image = "arm_upper", .width = 26, .height = 10,
-               .color = dark, .x = 11})
-        .part({.slot = "forearm_back", .bone = "forearm_back", .image = "forearm", .width = 24, .height = 9,
-               .color = skin, .x = 10})
-        .part({.slot = "leg_back", .bone = "leg_back", .image = "thigh", .width = 32, .height = 13, .color = dark,
+    hero.part({.slot = "arm_back",
+               .bone = "arm_back",
+               .image = "arm_upper",
+               .width = 26,
+               .height = 10,
+               .color = dark,
+               .x = 11})
+        .part({.slot = "forearm_back",
+               .bone = "forearm_back",
+               .image = "forearm",
+               .width = 24,
+               .height = 9,
+               .color = skin,
+               .x = 10})
+        .part({.slot = "leg_back",
+               .bone = "leg_back",
+               .image = "thigh",
+               .width = 32,
+               .height = 13,
+               .color = dark,
                .x = 15})
-        .part({.slot = "shin_back", .bone = "shin_back", .image = "shin", .width = 34, .height = 11,
-               .color = leather, .x = 15})
-        .mesh({.slot = "cape", .bone = "torso", .secondBone = "hip", .image = "cape", .width = 22, .height = 40,
-               .color = {150, 30, 40, 255}, .columns = 1, .rows = 3, .x = 18, .y = 12})
-        .part({.slot = "leg_front", .bone = "leg_front", .image = "thigh", .width = 32, .height = 13,
-               .color = dark, .x = 15})
-        .part({.slot = "shin_front", .bone = "shin_front", .image = "shin", .width = 34, .height = 11,
-               .color = leather, .x = 15})
-        .part({.slot = "torso", .bone = "torso", .image = "torso", .width = 26, .height = 46, .color = tunic,
-               .x = 21, .rotation = -90, .margin = 1})
-        .part({.slot = "head", .bone = "head", .image = "head", .width = 26, .height = 28, .color = skin,
-               .x = 12, .rotation = -90, .rotateInAtlas = true})
-        .part({.slot = "sword", .bone = "sword", .image = "sword", .width = 56, .height = 8, .color = steel,
+        .part({.slot = "shin_back",
+               .bone = "shin_back",
+               .image = "shin",
+               .width = 34,
+               .height = 11,
+               .color = leather,
+               .x = 15})
+        .mesh({.slot = "cape",
+               .bone = "torso",
+               .secondBone = "hip",
+               .image = "cape",
+               .width = 22,
+               .height = 40,
+               .color = {150, 30, 40, 255},
+               .columns = 1,
+               .rows = 3,
+               .x = 18,
+               .y = 12})
+        .part({.slot = "leg_front",
+               .bone = "leg_front",
+               .image = "thigh",
+               .width = 32,
+               .height = 13,
+               .color = dark,
+               .x = 15})
+        .part({.slot = "shin_front",
+               .bone = "shin_front",
+               .image = "shin",
+               .width = 34,
+               .height = 11,
+               .color = leather,
+               .x = 15})
+        .part({.slot = "torso",
+               .bone = "torso",
+               .image = "torso",
+               .width = 26,
+               .height = 46,
+               .color = tunic,
+               .x = 21,
+               .rotation = -90,
+               .margin = 1})
+        .part({.slot = "head",
+               .bone = "head",
+               .image = "head",
+               .width = 26,
+               .height = 28,
+               .color = skin,
+               .x = 12,
+               .rotation = -90,
+               .rotateInAtlas = true})
+        .part({.slot = "sword",
+               .bone = "sword",
+               .image = "sword",
+               .width = 56,
+               .height = 8,
+               .color = steel,
                .x = 24})
-        .part({.slot = "MC_FX", .bone = "sword", .image = "slash", .width = 60, .height = 24,
-               .color = {255, 240, 150, 200}, .x = 30, .blend = "additive", .visible = false})
-        .part({.slot = "arm_front", .bone = "arm_front", .image = "arm_upper", .width = 26, .height = 10,
-               .color = tunic, .x = 11})
-        .part({.slot = "forearm_front", .bone = "forearm_front", .image = "forearm", .width = 24, .height = 9,
-               .color = skin, .x = 10});
+        .part({.slot = "MC_FX",
+               .bone = "sword",
+               .image = "slash",
+               .width = 60,
+               .height = 24,
+               .color = {255, 240, 150, 200},
+               .x = 30,
+               .blend = "additive",
+               .visible = false})
+        .part({.slot = "arm_front",
+               .bone = "arm_front",
+               .image = "arm_upper",
+               .width = 26,
+               .height = 10,
+               .color = tunic,
+               .x = 11})
+        .part({.slot = "forearm_front",
+               .bone = "forearm_front",
+               .image = "forearm",
+               .width = 24,
+               .height = 9,
+               .color = skin,
+               .x = 10});
     hero.defineEvent({.name = "Hit", .intValue = 1}).defineEvent({.name = "Step"});
 
     const Curve ease = Curve::bezier(0.25f, 0, 0.75f, 1);
@@ -106,7 +216,8 @@ CharacterSpec demoHero()
         .event(0.0f, "Step")
         .event(0.3f, "Step");
     hero.animation("attack")
-        .rotate("arm_front", {{0, 0, 0, ease}, {0.15f, 120, 0, Curve::bezier(0.5f, 0, 1, 1)}, {0.3f, -60}, {0.6f, 0}})
+        .rotate("arm_front",
+                {{0, 0, 0, ease}, {0.15f, 120, 0, Curve::bezier(0.5f, 0, 1, 1)}, {0.3f, -60}, {0.6f, 0}})
         .rotate("forearm_front", {{0, 0}, {0.15f, 20}, {0.3f, -10}, {0.6f, 0}})
         .rotate("torso", {{0, 0}, {0.15f, 8}, {0.3f, -12}, {0.6f, 0}})
         .attachment("MC_FX", {{0.2f, "slash"}, {0.35f, ""}})

@@ -42,21 +42,24 @@ Affine local(const BoneSpec& bone)
     const float k = std::numbers::pi_v<float> / 180.0f;
     const float rx = (bone.rotation + bone.shearX) * k;
     const float ry = (bone.rotation + bone.shearY + 90.0f) * k;
-    return {std::cos(rx) * bone.scaleX, std::cos(ry) * bone.scaleY, std::sin(rx) * bone.scaleX,
-            std::sin(ry) * bone.scaleY,  bone.x,                       bone.y};
+    return {std::cos(rx) * bone.scaleX,
+            std::cos(ry) * bone.scaleY,
+            std::sin(rx) * bone.scaleX,
+            std::sin(ry) * bone.scaleY,
+            bone.x,
+            bone.y};
 }
 
 Affine compose(const Affine& p, const Affine& l)
 {
-    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d,
-            p.a * l.x + p.b * l.y + p.x, p.c * l.x + p.d * l.y + p.y};
+    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d,       p.c * l.a + p.d * l.c,
+            p.c * l.b + p.d * l.d, p.a * l.x + p.b * l.y + p.x, p.c * l.x + p.d * l.y + p.y};
 }
 
 size_t boneIndex(const std::vector<BoneSpec>& bones, const std::string& name)
 {
     for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == name)
-            return i;
+        if (bones[i].name == name) return i;
     throw std::invalid_argument("unknown bone '" + name + "'");
 }
 
@@ -65,7 +68,8 @@ std::vector<Affine> setupWorld(const std::vector<BoneSpec>& bones)
 {
     std::vector<Affine> world;
     for (const BoneSpec& bone : bones)
-        world.push_back(bone.parent.empty() ? local(bone) : compose(world[boneIndex(bones, bone.parent)], local(bone)));
+        world.push_back(bone.parent.empty() ? local(bone)
+                                            : compose(world[boneIndex(bones, bone.parent)], local(bone)));
     return world;
 }
 
@@ -76,12 +80,9 @@ void writeCurve(Json& key, const Curve& curve)
     else if (curve.kind == Curve::Kind::Bezier)
     {
         key["curve"] = curve.cx1;
-        if (curve.cy1 != 0)
-            key["c2"] = curve.cy1;
-        if (curve.cx2 != 1)
-            key["c3"] = curve.cx2;
-        if (curve.cy2 != 1)
-            key["c4"] = curve.cy2;
+        if (curve.cy1 != 0) key["c2"] = curve.cy1;
+        if (curve.cx2 != 1) key["c3"] = curve.cx2;
+        if (curve.cy2 != 1) key["c4"] = curve.cy2;
     }
 }
 
@@ -102,14 +103,12 @@ bool replaceFile(const std::filesystem::path& target, const std::function<bool(c
     {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        if (error)
-            *error = "cannot write '" + target.string() + "'";
+        if (error) *error = "cannot write '" + target.string() + "'";
         return false;
     }
     std::error_code ec;
     std::filesystem::rename(temporary, target, ec);
-    if (ec && error)
-        *error = "cannot replace '" + target.string() + "': " + ec.message();
+    if (ec && error) *error = "cannot replace '" + target.string() + "': " + ec.message();
     return !ec;
 }
 
@@ -150,7 +149,8 @@ AnimationSpec& AnimationSpec::shear(const std::string& bone, std::vector<Key> ke
     return boneTimeline(bone, "shear", std::move(keys));
 }
 
-AnimationSpec& AnimationSpec::attachment(const std::string& slot, std::vector<std::pair<float, std::string>> keys)
+AnimationSpec& AnimationSpec::attachment(const std::string& slot,
+                                         std::vector<std::pair<float, std::string>> keys)
 {
     slotTimelines.push_back({slot, "attachment", std::move(keys)});
     return *this;
@@ -170,7 +170,8 @@ AnimationSpec& AnimationSpec::event(float time, const std::string& eventName)
 AnimationSpec& AnimationSpec::event(EventKey key)
 {
     events.push_back(std::move(key));
-    std::stable_sort(events.begin(), events.end(), [](const EventKey& l, const EventKey& r) { return l.time < r.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const EventKey& l, const EventKey& r) { return l.time < r.time; });
     return *this;
 }
 
@@ -198,8 +199,7 @@ Json AnimationSpec::toJson() const
         for (const auto& [time, value] : timeline.keys)
         {
             Json key = Json::object();
-            if (time != 0)
-                key["time"] = time;
+            if (time != 0) key["time"] = time;
             if (timeline.kind == "attachment")
                 key["name"] = value.empty() ? Json(nullptr) : Json(value);
             else
@@ -215,16 +215,13 @@ Json AnimationSpec::toJson() const
         for (const Key& k : timeline.keys)
         {
             Json key = Json::object();
-            if (k.time != 0)
-                key["time"] = k.time;
+            if (k.time != 0) key["time"] = k.time;
             if (timeline.kind == "rotate")
                 key["angle"] = k.a;
             else
             {
-                if (k.a != (isScale ? 1.0f : 0.0f))
-                    key["x"] = k.a;
-                if (k.b != (isScale ? 1.0f : 0.0f))
-                    key["y"] = k.b;
+                if (k.a != (isScale ? 1.0f : 0.0f)) key["x"] = k.a;
+                if (k.b != (isScale ? 1.0f : 0.0f)) key["y"] = k.b;
             }
             writeCurve(key, k.curve);
             keys.push_back(key);
@@ -237,13 +234,10 @@ Json AnimationSpec::toJson() const
         for (const EventKey& e : events)
         {
             Json key = Json::object();
-            if (e.time != 0)
-                key["time"] = e.time;
+            if (e.time != 0) key["time"] = e.time;
             key["name"] = e.name;
-            if (e.hasInt)
-                key["int"] = e.intValue;
-            if (!e.stringValue.empty())
-                key["string"] = e.stringValue;
+            if (e.hasInt) key["int"] = e.intValue;
+            if (!e.stringValue.empty()) key["string"] = e.stringValue;
             keys.push_back(key);
         }
         animation["events"] = keys;
@@ -263,11 +257,9 @@ namespace
 {
 // Parts and meshes each add a slot, drawn in the order they are added; their image is
 // named after the slot unless given.
-template <typename Spec>
-size_t addSlot(std::vector<Spec>& list, Spec spec)
+template <typename Spec> size_t addSlot(std::vector<Spec>& list, Spec spec)
 {
-    if (spec.image.empty())
-        spec.image = spec.slot;
+    if (spec.image.empty()) spec.image = spec.slot;
     list.push_back(std::move(spec));
     return list.size() - 1;
 }
@@ -300,10 +292,10 @@ AnimationSpec& CharacterSpec::animation(const std::string& animationName)
 std::vector<CharacterSpec::Picture> CharacterSpec::pictures() const
 {
     std::vector<Picture> out;
-    auto add = [&](const Picture& picture) {
+    auto add = [&](const Picture& picture)
+    {
         for (const Picture& p : out)
-            if (p.name == picture.name)
-                return;
+            if (p.name == picture.name) return;
         out.push_back(picture);
     };
     for (const auto& [isMesh, index] : slotOrder)
@@ -347,7 +339,8 @@ AtlasLayout CharacterSpec::layoutAtlas() const
     std::vector<size_t> order(placed.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t l, size_t r) { return spanY(placed[l]) > spanY(placed[r]); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t l, size_t r) { return spanY(placed[l]) > spanY(placed[r]); });
     int widest = 0;
     for (const auto& r : placed)
         widest = std::max(widest, spanX(r));
@@ -467,8 +460,7 @@ Json CharacterSpec::meshJson(const MeshSpec& spec) const
         vertices.push_back(count);
         for (const auto& [bone, weight] : influences)
         {
-            if (weight <= 0)
-                continue;
+            if (weight <= 0) continue;
             float bx, by;
             world[bone].applyInverse(wx, wy, bx, by);
             vertices.push_back(bone);
@@ -509,12 +501,9 @@ Json CharacterSpec::skinJson() const
         }
         const PartSpec& p = parts[index];
         Json region = Json::object();
-        if (p.x != 0)
-            region["x"] = p.x;
-        if (p.y != 0)
-            region["y"] = p.y;
-        if (p.rotation != 0)
-            region["rotation"] = p.rotation;
+        if (p.x != 0) region["x"] = p.x;
+        if (p.y != 0) region["y"] = p.y;
+        if (p.rotation != 0) region["rotation"] = p.rotation;
         region["width"] = p.width;
         region["height"] = p.height;
         attachments[p.slot][p.image] = region;
@@ -535,20 +524,15 @@ Json CharacterSpec::skeletonJson() const
     {
         Json bone = Json::object();
         bone["name"] = b.name;
-        if (!b.parent.empty())
-            bone["parent"] = b.parent;
-        const std::pair<const char*, float> fields[] = {{"length", b.length}, {"x", b.x},           {"y", b.y},
-                                                        {"rotation", b.rotation}, {"shearX", b.shearX},
-                                                        {"shearY", b.shearY}};
+        if (!b.parent.empty()) bone["parent"] = b.parent;
+        const std::pair<const char*, float> fields[] = {{"length", b.length}, {"x", b.x},
+                                                        {"y", b.y},           {"rotation", b.rotation},
+                                                        {"shearX", b.shearX}, {"shearY", b.shearY}};
         for (const auto& [key, value] : fields)
-            if (value != 0)
-                bone[key] = value;
-        if (b.scaleX != 1)
-            bone["scaleX"] = b.scaleX;
-        if (b.scaleY != 1)
-            bone["scaleY"] = b.scaleY;
-        if (b.transform != "normal")
-            bone["transform"] = b.transform;
+            if (value != 0) bone[key] = value;
+        if (b.scaleX != 1) bone["scaleX"] = b.scaleX;
+        if (b.scaleY != 1) bone["scaleY"] = b.scaleY;
+        if (b.transform != "normal") bone["transform"] = b.transform;
         boneList.push_back(bone);
     }
     root["bones"] = boneList;
@@ -566,12 +550,9 @@ Json CharacterSpec::skeletonJson() const
         {
             const PartSpec& p = parts[index];
             slot = {{"name", p.slot}, {"bone", p.bone}};
-            if (!p.slotColor.empty())
-                slot["color"] = p.slotColor;
-            if (p.visible)
-                slot["attachment"] = p.image;
-            if (p.blend != "normal")
-                slot["blend"] = p.blend;
+            if (!p.slotColor.empty()) slot["color"] = p.slotColor;
+            if (p.visible) slot["attachment"] = p.image;
+            if (p.blend != "normal") slot["blend"] = p.blend;
         }
         slotList.push_back(slot);
     }
@@ -584,12 +565,9 @@ Json CharacterSpec::skeletonJson() const
         for (const EventSpec& e : events)
         {
             Json event = Json::object();
-            if (e.intValue != 0)
-                event["int"] = e.intValue;
-            if (e.floatValue != 0)
-                event["float"] = e.floatValue;
-            if (!e.stringValue.empty())
-                event["string"] = e.stringValue;
+            if (e.intValue != 0) event["int"] = e.intValue;
+            if (e.floatValue != 0) event["float"] = e.floatValue;
+            if (!e.stringValue.empty()) event["string"] = e.stringValue;
             eventMap[e.name] = event;
         }
         root["events"] = eventMap;
@@ -607,8 +585,7 @@ bool CharacterSpec::write(const std::string& folder, std::string* error) const
     std::filesystem::create_directories(folder, ec);
     if (ec)
     {
-        if (error)
-            *error = "cannot create '" + folder + "': " + ec.message();
+        if (error) *error = "cannot create '" + folder + "': " + ec.message();
         return false;
     }
     std::string json, atlas;
@@ -621,22 +598,25 @@ bool CharacterSpec::write(const std::string& folder, std::string* error) const
     }
     catch (const std::exception& e)
     {
-        if (error)
-            *error = e.what();
+        if (error) *error = e.what();
         return false;
     }
     const std::vector<uint8_t> pixels = pagePixels(layout);
     const std::filesystem::path base = std::filesystem::path(folder) / name;
-    return replaceFile(base.string() + ".png",
-                       [&](const std::string& path) {
-                           return stbi_write_png(path.c_str(), layout.pageWidth, layout.pageHeight, 4, pixels.data(),
-                                                 layout.pageWidth * 4) != 0;
-                       },
-                       error) &&
-           replaceFile(base.string() + ".atlas", [&](const std::string& path) { return writeText(path, atlas); },
-                       error) &&
-           replaceFile(base.string() + ".json", [&](const std::string& path) { return writeText(path, json); },
-                       error);
+    return replaceFile(
+               base.string() + ".png",
+               [&](const std::string& path)
+               {
+                   return stbi_write_png(path.c_str(), layout.pageWidth, layout.pageHeight, 4, pixels.data(),
+                                         layout.pageWidth * 4) != 0;
+               },
+               error) &&
+           replaceFile(
+               base.string() + ".atlas", [&](const std::string& path) { return writeText(path, atlas); },
+               error) &&
+           replaceFile(
+               base.string() + ".json", [&](const std::string& path) { return writeText(path, json); },
+               error);
 }
 
 } // namespace SkeletonGen

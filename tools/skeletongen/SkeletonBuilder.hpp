@@ -32,15 +32,15 @@ struct PartSpec
 {
     std::string slot;
     std::string bone;
-    std::string image; // attachment and atlas region name
+    std::string image;           // attachment and atlas region name
     int width = 16, height = 16; // pixels = bone-space units
     Rgba color;
     float x = 0, y = 0, rotation = 0; // centre of the picture in bone space
     int margin = 0;                   // transparent border stripped in the atlas
     bool rotateInAtlas = false;       // stored a quarter turn on the page
     std::string blend = "normal";
-    std::string slotColor;  // "RRGGBBAA", empty for white
-    bool visible = true;    // shown in the setup pose
+    std::string slotColor; // "RRGGBBAA", empty for white
+    bool visible = true;   // shown in the setup pose
 };
 
 // A grid mesh on a bone, optionally weighted from `bone` (left edge) to `secondBone`
@@ -68,7 +68,10 @@ struct Curve
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
 
     static Curve stepped() { return {Kind::Stepped}; }
-    static Curve bezier(float cx1, float cy1, float cx2, float cy2) { return {Kind::Bezier, cx1, cy1, cx2, cy2}; }
+    static Curve bezier(float cx1, float cy1, float cx2, float cy2)
+    {
+        return {Kind::Bezier, cx1, cy1, cx2, cy2};
+    }
 };
 
 // One key: `a` is the angle of a rotate key or x of a two-value key, `b` is y.

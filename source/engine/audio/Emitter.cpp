@@ -25,22 +25,18 @@ Emitter::~Emitter()
 void Emitter::Initialize()
 {
     SoundSystem* system = SoundSystem::Instance();
-    if (mbInitialized)
-        system->StopEmitter(this);
-    if (Sounds().Empty())
-        AddSound().wet = 0.0f;
+    if (mbInitialized) system->StopEmitter(this);
+    if (Sounds().Empty()) AddSound().wet = 0.0f;
     for (const auto& sound : Sounds())
     {
-        if (sound->GetName().empty())
-            sound->SetName("empty");
+        if (sound->GetName().empty()) sound->SetName("empty");
         sound->owner = this;
         system->LoadSound(*sound);
     }
     mCurrent = Sounds().At(0);
     mbInitialized = true;
     system->Register(this);
-    if (IsNonPositional())
-        system->PlayEmitter(this);
+    if (IsNonPositional()) system->PlayEmitter(this);
 }
 
 void Emitter::Shutdown()
@@ -58,8 +54,7 @@ void Emitter::Leave()
 
 void Emitter::Update()
 {
-    if (!mListener)
-        return;
+    if (!mListener) return;
     if (IsNonPositional())
         mAttenuation = 1.0f;
     else
@@ -88,24 +83,21 @@ float Emitter::AttenuationAt(float distance) const
 {
     const float maxDistance = mMaxDistance.value;
     // Also silent for a maximum of 0 or less, where the fade has no length.
-    if (!(maxDistance > 0.0f) || !(distance <= maxDistance))
-        return 0.0f;
+    if (!(maxDistance > 0.0f) || !(distance <= maxDistance)) return 0.0f;
     return (maxDistance - distance) / maxDistance * volumeFactor;
 }
 
 void Emitter::SelectSound(unsigned index, bool nonPositional)
 {
     Sound* sound = Sounds().At(index);
-    if (!sound)
-        return;
+    if (!sound) return;
     mCurrent = sound;
     mbMusic.value = nonPositional;
 }
 
 void Emitter::OnSoundRemoved(const Sound* removed)
 {
-    if (mCurrent == removed)
-        mCurrent = Sounds().Last();
+    if (mCurrent == removed) mCurrent = Sounds().Last();
 }
 
 } // namespace Kiv

@@ -12,8 +12,7 @@ namespace Kiv
 Listener::~Listener()
 {
     DropAll();
-    if (SoundSystem::Exists())
-        SoundSystem::Instance()->ForgetListener(this);
+    if (SoundSystem::Exists()) SoundSystem::Instance()->ForgetListener(this);
 }
 
 void Listener::Initialize()
@@ -23,11 +22,9 @@ void Listener::Initialize()
 
 void Listener::Take(Emitter* emitter)
 {
-    if (emitter->mListener == this)
-        return;
+    if (emitter->mListener == this) return;
     // An emitter hears one listener: the one it had lets it go.
-    if (emitter->mListener)
-        emitter->mListener->Drop(emitter);
+    if (emitter->mListener) emitter->mListener->Drop(emitter);
     emitter->mListener = this;
     mEmitters.push_back(emitter);
 }
@@ -35,10 +32,8 @@ void Listener::Take(Emitter* emitter)
 void Listener::Drop(Emitter* emitter)
 {
     auto it = std::find(mEmitters.begin(), mEmitters.end(), emitter);
-    if (it != mEmitters.end())
-        mEmitters.erase(it);
-    if (emitter->mListener == this)
-        emitter->mListener = nullptr;
+    if (it != mEmitters.end()) mEmitters.erase(it);
+    if (emitter->mListener == this) emitter->mListener = nullptr;
 }
 
 void Listener::DropAll()

@@ -38,11 +38,11 @@ void MusicMgr::LogicInitialize()
 
 bool MusicMgr::BossIsDead() const
 {
-    if (!mOwner || !Scene::Exists())
-        return false;
+    if (!mOwner || !Scene::Exists()) return false;
     const GameObject* boss = Scene::Instance()->FindObjectInSpace(mOwner->GetRoot()->GetName(), kBossName);
     const IComp* health = boss ? boss->GetComponentByTypeName(kHealthType) : nullptr;
-    const auto* points = health ? dynamic_cast<const Property<int>*>(health->GetProperties().Find(kHealthKey)) : nullptr;
+    const auto* points =
+        health ? dynamic_cast<const Property<int>*>(health->GetProperties().Find(kHealthKey)) : nullptr;
     return points && points->value <= 0;
 }
 
@@ -52,26 +52,22 @@ void MusicMgr::LogicUpdate()
     Sound* intro = sound->GetMusicSound(kIntro);
     Sound* continuation = sound->GetMusicSound(kContinuation);
     Sound* final = sound->GetMusicSound(kFinal);
-    if (!intro || !continuation || !final)
-        return;
+    if (!intro || !continuation || !final) return;
     const auto dt = static_cast<float>(FrameRateController::Instance()->frameTime);
 
-    if (sound->SyncStart(intro, continuation, kHandOverMs))
-        intro->paused = true;
+    if (sound->SyncStart(intro, continuation, kHandOverMs)) intro->paused = true;
     if (BossIsDead())
     {
         continuation->volume = FadeVolume(1.0f - fadeOutClock / crossfadeDuration);
         fadeOutClock += dt;
     }
-    if (fadeOutClock >= crossfadeDuration)
-        continuation->paused = true;
+    if (fadeOutClock >= crossfadeDuration) continuation->paused = true;
     if (fadeOutClock >= crossfadeDuration + kSilence)
     {
         const float fadeInDuration = crossfadeDuration - kFadeInShortening;
         final->paused = false;
         final->volume = FadeVolume(fadeInClock / fadeInDuration);
-        if (fadeInClock <= fadeInDuration)
-            fadeInClock += dt;
+        if (fadeInClock <= fadeInDuration) fadeInClock += dt;
     }
 }
 

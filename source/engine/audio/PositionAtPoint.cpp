@@ -20,20 +20,17 @@ Sound* CurrentSoundOf(const GameObject* space, const std::string& objectName)
 std::uint32_t PositionAtPoint::NextSyncPoint(const std::vector<std::uint32_t>& points, unsigned positionMs)
 {
     for (std::uint32_t point : points)
-        if (point >= positionMs || positionMs - point <= SoundSystem::kSyncWindowMs)
-            return point;
+        if (point >= positionMs || positionMs - point <= SoundSystem::kSyncWindowMs) return point;
     return 0;
 }
 
 void PositionAtPoint::LogicUpdate()
 {
     const GameObject* space = Scene::Exists() ? Scene::Instance()->GetSpace(mSpace.value) : nullptr;
-    if (!space)
-        return;
+    if (!space) return;
     Sound* lead = CurrentSoundOf(space, mObject.value);
     Sound* follow = CurrentSoundOf(space, mObject2.value);
-    if (!lead || !follow)
-        return;
+    if (!lead || !follow) return;
     SoundSystem* sound = SoundSystem::Instance();
     unsigned position = 0;
     sound->GetChannel(lead).getPosition(&position);

@@ -18,8 +18,7 @@ Sound::~Sound()
 
 void Sound::Release()
 {
-    if (SoundSystem::Exists())
-        SoundSystem::Instance()->ForgetChannels(this);
+    if (SoundSystem::Exists()) SoundSystem::Instance()->ForgetChannels(this);
     sound.release();
 }
 
@@ -43,12 +42,10 @@ void Sound::ToJson(json& j) const
 namespace
 {
 // The optional keys: read only when present and not null.
-template <class T, class Reader>
-void ReadIfPresent(const json& j, const char* key, T& out, Reader read)
+template <class T, class Reader> void ReadIfPresent(const json& j, const char* key, T& out, Reader read)
 {
     const json& member = JsonRules::Member(j, key);
-    if (!member.is_null())
-        out = read(member);
+    if (!member.is_null()) out = read(member);
 }
 } // namespace
 
@@ -108,12 +105,10 @@ Sound& SoundVec::Add()
 
 void SoundVec::Remove(std::size_t index)
 {
-    if (index >= mSounds.size())
-        return;
+    if (index >= mSounds.size()) return;
     std::unique_ptr<Sound> removed = std::move(mSounds[index]);
     mSounds.erase(mSounds.begin() + static_cast<std::ptrdiff_t>(index));
-    if (mEmitter)
-        mEmitter->OnSoundRemoved(removed.get());
+    if (mEmitter) mEmitter->OnSoundRemoved(removed.get());
 }
 
 void SoundVec::Clear()
@@ -160,11 +155,9 @@ void SoundVec::FromJson(const json& j)
 
 bool SoundVec::Equals(const SoundVec& other) const
 {
-    if (mSounds.size() != other.mSounds.size())
-        return false;
+    if (mSounds.size() != other.mSounds.size()) return false;
     for (std::size_t i = 0; i < mSounds.size(); ++i)
-        if (!mSounds[i]->SameSettings(*other.mSounds[i]))
-            return false;
+        if (!mSounds[i]->SameSettings(*other.mSounds[i])) return false;
     return true;
 }
 

@@ -52,7 +52,7 @@ public:
     std::string fileName;
     int loopCount = 0; // 0 plays once, n plays n more times, -1 for ever
     Emitter* owner = nullptr;
-    bool sfx = true; // effects volume and mute; false: music
+    bool sfx = true;                      // effects volume and mute; false: music
     std::vector<std::uint32_t> positions; // sync points in milliseconds
 };
 
@@ -99,8 +99,7 @@ private:
 
 // The emitter's "data" property: a list of records that is never copied, so it has its own
 // property class (the generic one reads into a copy).
-template <>
-class Property<SoundVec> final : public ISerializable
+template <> class Property<SoundVec> final : public ISerializable
 {
 public:
     Property(const char* key, PROP_MAP& map) { map.Register(key, this); }

@@ -59,12 +59,10 @@ bool HasEnded(const KivSound::Channel& channel)
     return channel.isPlaying(&playing) != KivSound::OK;
 }
 
-template <class T>
-void EraseFirst(std::vector<T>& list, const T& value)
+template <class T> void EraseFirst(std::vector<T>& list, const T& value)
 {
     auto it = std::find(list.begin(), list.end(), value);
-    if (it != list.end())
-        list.erase(it);
+    if (it != list.end()) list.erase(it);
 }
 
 } // namespace
@@ -92,17 +90,19 @@ KivSound::InitFlags SoundSystem::DeviceFlags() const
     case SoundOptions::Device::Automatic:
         // Headless runs (tests, tools) never need a sound card.
         return KivEngine::Options().headless ? KivSound::INIT_SILENT : KivSound::INIT_NORMAL;
-    case SoundOptions::Device::Default: return KivSound::INIT_NORMAL;
-    case SoundOptions::Device::Silent: return KivSound::INIT_SILENT;
-    case SoundOptions::Device::Loopback: return KivSound::INIT_LOOPBACK;
+    case SoundOptions::Device::Default:
+        return KivSound::INIT_NORMAL;
+    case SoundOptions::Device::Silent:
+        return KivSound::INIT_SILENT;
+    case SoundOptions::Device::Loopback:
+        return KivSound::INIT_LOOPBACK;
     }
     return KivSound::INIT_NORMAL;
 }
 
 bool SoundSystem::Initialize()
 {
-    if (mbInitialized)
-        return true;
+    if (mbInitialized) return true;
     KivSound::InitOptions init;
     init.sampleRate = sOptions.loopbackRate;
     init.clock = sOptions.clock;
@@ -110,12 +110,9 @@ bool SoundSystem::Initialize()
     // The default device falls back to the silent one inside the library, so a machine without a
     // sound card still starts.
     KivSound::Result result = mSystem.init(kChannels, DeviceFlags(), &init);
-    if (result == KivSound::OK)
-        result = mSystem.getMasterChannelGroup(&mMasterGroup);
-    if (result == KivSound::OK)
-        result = mSystem.createChannelGroup("sfx", &mEffectsGroup);
-    if (result == KivSound::OK)
-        result = mSystem.createChannelGroup("music", &mMusicGroup);
+    if (result == KivSound::OK) result = mSystem.getMasterChannelGroup(&mMasterGroup);
+    if (result == KivSound::OK) result = mSystem.createChannelGroup("sfx", &mEffectsGroup);
+    if (result == KivSound::OK) result = mSystem.createChannelGroup("music", &mMusicGroup);
     if (result != KivSound::OK)
     {
         std::printf("FMOD error! (%d) %s\n", static_cast<int>(result), KivSound::ErrorString(result));
@@ -159,8 +156,7 @@ void SoundSystem::BuildMusicEmitters()
 
 void SoundSystem::DeleteMusicSpace()
 {
-    if (!mMusicSpace)
-        return;
+    if (!mMusicSpace) return;
     GameObject* space = mMusicSpace;
     mMusicSpace = nullptr;
     mMusicEmitters.clear();
@@ -174,15 +170,13 @@ void SoundSystem::DeleteMusicSpace()
 
 void SoundSystem::Update()
 {
-    if (!mbInitialized)
-        return;
+    if (!mbInitialized) return;
     // Ends the channels that finished, so their handles report it below.
     mSystem.update();
     for (std::size_t i = 0; i < mRegistered.size(); ++i)
     {
         Emitter* emitter = mRegistered[i];
-        if (emitter->IsBeingDestroyed())
-            continue;
+        if (emitter->IsBeingDestroyed()) continue;
         emitter->Update();
         for (const auto& sound : emitter->Sounds())
             ApplyToChannels(*emitter, *sound);
@@ -192,8 +186,7 @@ void SoundSystem::Update()
 bool SoundSystem::ApplyToChannels(const Emitter& emitter, const Sound& sound)
 {
     auto record = mChannels.find(&sound);
-    if (record == mChannels.end())
-        return false;
+    if (record == mChannels.end()) return false;
     std::vector<KivSound::Channel>& channels = record->second;
     std::erase_if(channels, HasEnded);
     if (channels.empty())
@@ -206,16 +199,13 @@ bool SoundSystem::ApplyToChannels(const Emitter& emitter, const Sound& sound)
     {
         float volume = 0.0f;
         channel.getVolume(&volume);
-        if (volume != target)
-            channel.setVolume(target);
+        if (volume != target) channel.setVolume(target);
         bool paused = false;
         channel.getPaused(&paused);
-        if (paused != sound.paused)
-            channel.setPaused(sound.paused);
+        if (paused != sound.paused) channel.setPaused(sound.paused);
         int loopCount = 0;
         channel.getLoopCount(&loopCount);
-        if (loopCount != sound.loopCount)
-            channel.setLoopCount(sound.loopCount);
+        if (loopCount != sound.loopCount) channel.setLoopCount(sound.loopCount);
         ApplyReverb(channel, sound);
     }
     return true;
@@ -224,8 +214,7 @@ bool SoundSystem::ApplyToChannels(const Emitter& emitter, const Sound& sound)
 void SoundSystem::ApplyReverb(KivSound::Channel& channel, const Sound& sound)
 {
     // A number outside the instances leaves the sends as they are.
-    if (sound.reverb < 0 || sound.reverb >= KivSound::kReverbInstances)
-        return;
+    if (sound.reverb < 0 || sound.reverb >= KivSound::kReverbInstances) return;
     for (int instance = 0; instance < KivSound::kReverbInstances; ++instance)
         channel.setReverbProperties(instance, instance == sound.reverb ? sound.wet : 0.0f);
 }
@@ -239,23 +228,21 @@ KivSound::Result SoundSystem::LoadSound(Sound& sound)
     if (sound.fileName.empty())
         return KivSound::ERR_FILE_NOTFOUND; // a sound without a file stays silent, unreported
     const bool loops = (sound.owner && sound.owner->IsNonPositional()) || sound.loopCount != 0;
-    const KivSound::Result result = mSystem.createSound(
-        sound.fileName.c_str(), loops ? KivSound::MODE_LOOP_NORMAL : KivSound::MODE_CREATESTREAM, &sound.sound);
-    if (result == KivSound::OK)
-        sound.sound.setLoopCount(sound.loopCount);
+    const KivSound::Result result =
+        mSystem.createSound(sound.fileName.c_str(),
+                            loops ? KivSound::MODE_LOOP_NORMAL : KivSound::MODE_CREATESTREAM, &sound.sound);
+    if (result == KivSound::OK) sound.sound.setLoopCount(sound.loopCount);
     return result;
 }
 
 void SoundSystem::PlayEmitter(Emitter* emitter)
 {
-    if (!emitter || !emitter->mCurrent)
-        return;
+    if (!emitter || !emitter->mCurrent) return;
     Sound& sound = *emitter->mCurrent;
     // The channel starts at the volume this frame's update would give it.
     emitter->Update();
     KivSound::Channel channel;
-    if (mSystem.playSound(sound.sound, nullptr, true, &channel) != KivSound::OK)
-        return;
+    if (mSystem.playSound(sound.sound, nullptr, true, &channel) != KivSound::OK) return;
     channel.setVolume(GroupVolume(sound) * emitter->VolumeOf(sound));
     ApplyReverb(channel, sound);
     channel.setPaused(sound.paused);
@@ -267,8 +254,7 @@ void SoundSystem::PlayEmitter(Emitter* emitter)
 
 bool SoundSystem::StopEmitter(Emitter* emitter)
 {
-    if (!emitter || !emitter->mbInitialized)
-        return false;
+    if (!emitter || !emitter->mbInitialized) return false;
     for (const auto& sound : emitter->Sounds())
         ForgetChannels(sound.get());
     const bool wasRegistered = emitter->mbRegistered;
@@ -277,11 +263,9 @@ bool SoundSystem::StopEmitter(Emitter* emitter)
     if (space != mSpaceEmitters.end())
     {
         EraseFirst(space->second, emitter);
-        if (space->second.empty())
-            mSpaceEmitters.erase(space);
+        if (space->second.empty()) mSpaceEmitters.erase(space);
     }
-    if (emitter->mListener)
-        emitter->mListener->Drop(emitter);
+    if (emitter->mListener) emitter->mListener->Drop(emitter);
     emitter->mSpace = nullptr;
     emitter->mbRegistered = false;
     return wasRegistered;
@@ -289,12 +273,10 @@ bool SoundSystem::StopEmitter(Emitter* emitter)
 
 bool SoundSystem::SyncStart(Sound* first, Sound* second, int positionMs)
 {
-    if (!first)
-        return false;
+    if (!first) return false;
     const KivSound::Channel lead = GetChannel(first);
     bool paused = true;
-    if (lead.getPaused(&paused) != KivSound::OK || paused)
-        return false;
+    if (lead.getPaused(&paused) != KivSound::OK || paused) return false;
     unsigned int at = 0;
     lead.getPosition(&at);
     const auto distance = [at](int point) { return std::llabs(static_cast<long long>(at) - point); };
@@ -313,8 +295,7 @@ bool SoundSystem::SyncStart(Sound* first, Sound* second, int positionMs)
         KivSound::Channel follow = GetChannel(second);
         follow.setPosition(0);
         second->paused = false;
-        if (second != first)
-            mSyncFired.erase(second);
+        if (second != first) mSyncFired.erase(second);
     }
     return true;
 }
@@ -348,21 +329,50 @@ void SoundSystem::ForgetChannels(const Sound* sound)
 
 float SoundSystem::GroupVolume(const Sound& sound) const
 {
-    if (sound.sfx)
-        return IsEffectsMuted() ? 0.0f : GetEffectsVolume();
+    if (sound.sfx) return IsEffectsMuted() ? 0.0f : GetEffectsVolume();
     return IsMusicMuted() ? 0.0f : GetMusicVolume();
 }
 
-float SoundSystem::GetMasterVolume() const { return VolumeOf(mMasterGroup); }
-void SoundSystem::SetMasterVolume(float volume) { mMasterGroup.setVolume(volume); }
-float SoundSystem::GetMusicVolume() const { return VolumeOf(mMusicGroup); }
-void SoundSystem::SetMusicVolume(float volume) { mMusicGroup.setVolume(volume); }
-bool SoundSystem::IsMusicMuted() const { return MuteOf(mMusicGroup); }
-void SoundSystem::SetMusicMuted(bool muted) { mMusicGroup.setMute(muted); }
-float SoundSystem::GetEffectsVolume() const { return VolumeOf(mEffectsGroup); }
-void SoundSystem::SetEffectsVolume(float volume) { mEffectsGroup.setVolume(volume); }
-bool SoundSystem::IsEffectsMuted() const { return MuteOf(mEffectsGroup); }
-void SoundSystem::SetEffectsMuted(bool muted) { mEffectsGroup.setMute(muted); }
+float SoundSystem::GetMasterVolume() const
+{
+    return VolumeOf(mMasterGroup);
+}
+void SoundSystem::SetMasterVolume(float volume)
+{
+    mMasterGroup.setVolume(volume);
+}
+float SoundSystem::GetMusicVolume() const
+{
+    return VolumeOf(mMusicGroup);
+}
+void SoundSystem::SetMusicVolume(float volume)
+{
+    mMusicGroup.setVolume(volume);
+}
+bool SoundSystem::IsMusicMuted() const
+{
+    return MuteOf(mMusicGroup);
+}
+void SoundSystem::SetMusicMuted(bool muted)
+{
+    mMusicGroup.setMute(muted);
+}
+float SoundSystem::GetEffectsVolume() const
+{
+    return VolumeOf(mEffectsGroup);
+}
+void SoundSystem::SetEffectsVolume(float volume)
+{
+    mEffectsGroup.setVolume(volume);
+}
+bool SoundSystem::IsEffectsMuted() const
+{
+    return MuteOf(mEffectsGroup);
+}
+void SoundSystem::SetEffectsMuted(bool muted)
+{
+    mEffectsGroup.setMute(muted);
+}
 
 bool SoundSystem::IsMasterMuted() const
 {
@@ -379,8 +389,7 @@ void SoundSystem::SetMasterMuted(bool muted)
 
 void SoundSystem::SetFocusMuted(bool focusLost)
 {
-    if (focusLost == mbFocusMuted)
-        return;
+    if (focusLost == mbFocusMuted) return;
     if (focusLost)
     {
         mbRememberedMasterMute = MuteOf(mMasterGroup);
@@ -419,15 +428,13 @@ Listener* SoundSystem::GetSpaceListener(GameObject* space) const
 
 void SoundSystem::Register(Emitter* emitter)
 {
-    if (emitter->mbRegistered)
-        return;
+    if (emitter->mbRegistered) return;
     GameObject* space = emitter->GetOwner() ? emitter->GetOwner()->GetRoot() : nullptr;
     mRegistered.push_back(emitter);
     mSpaceEmitters[space].push_back(emitter);
     emitter->mSpace = space;
     emitter->mbRegistered = true;
-    if (Listener* listener = GetSpaceListener(space))
-        listener->Take(emitter);
+    if (Listener* listener = GetSpaceListener(space)) listener->Take(emitter);
 }
 
 void SoundSystem::SetSpaceListener(GameObject* space, Listener* listener)
@@ -435,8 +442,7 @@ void SoundSystem::SetSpaceListener(GameObject* space, Listener* listener)
     if (listener->mSpace != space)
     {
         auto old = mSpaceListeners.find(listener->mSpace);
-        if (old != mSpaceListeners.end() && old->second == listener)
-            mSpaceListeners.erase(old);
+        if (old != mSpaceListeners.end() && old->second == listener) mSpaceListeners.erase(old);
     }
     mSpaceListeners[space] = listener;
     listener->mSpace = space;

@@ -64,8 +64,7 @@ void ApplyWindow(const SessionSettings& settings)
     // Leaving fullscreen restores the size the window had before it; the settings' size must come
     // after that, not be replaced by it.
     Graphics* graphics = Graphics::Instance();
-    if (!settings.fullscreen)
-        graphics->SetFullscreen(false);
+    if (!settings.fullscreen) graphics->SetFullscreen(false);
     unsigned width = settings.width ? settings.width : static_cast<unsigned>(window->width);
     unsigned height = settings.height ? settings.height : static_cast<unsigned>(window->height);
     ClampToDesktop(width, height);
@@ -73,16 +72,14 @@ void ApplyWindow(const SessionSettings& settings)
     window->height = static_cast<int>(height);
     SDL_SetWindowSize(window->sdlWindow, window->width, window->height);
     SDL_SetWindowPosition(window->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    if (settings.fullscreen)
-        graphics->SetFullscreen(true);
+    if (settings.fullscreen) graphics->SetFullscreen(true);
 }
 
 // The master group and the sound system's "music" and "sfx" groups, whose volumes and mutes
 // the emitters obey and the menus change.
 void ApplySound(const SessionSettings& settings)
 {
-    if (!SoundSystem::Exists())
-        return;
+    if (!SoundSystem::Exists()) return;
     SoundSystem* sound = SoundSystem::Instance();
     sound->SetMasterMuted(settings.masterMuted);
     sound->SetMusicMuted(settings.musicMuted);
@@ -95,8 +92,7 @@ void ApplySound(const SessionSettings& settings)
 SessionSettings CurrentSound()
 {
     SessionSettings current;
-    if (!SoundSystem::Exists() || !SoundSystem::Instance()->IsInitialized())
-        return current;
+    if (!SoundSystem::Exists() || !SoundSystem::Instance()->IsInitialized()) return current;
     const SoundSystem* sound = SoundSystem::Instance();
     // The player's master mute: a focus-loss mute is not a setting.
     current.masterMuted = sound->IsMasterMuted();
@@ -123,14 +119,12 @@ bool ProjectConfigurationSystem::Initialize()
 void ProjectConfigurationSystem::Load()
 {
     const std::optional<std::string> text = ReadTextFile(kFileName);
-    if (!text)
-        return;
+    if (!text) return;
     try
     {
         const json document = json::parse(*text);
         const json& scene = JsonRules::Member(document, "DefaultScene");
-        if (!scene.is_null())
-            defaultScene = JsonRules::ReadString(scene);
+        if (!scene.is_null()) defaultScene = JsonRules::ReadString(scene);
     }
     catch (const json::exception& e)
     {
@@ -154,11 +148,9 @@ std::string SessionSettingsPath()
 SessionSettings ParseSessionSettings(const json& document)
 {
     SessionSettings settings;
-    if (!document.is_object())
-        return settings;
+    if (!document.is_object()) return settings;
     for (const char* key : kSessionKeys)
-        if (!document.contains(key) || document[key].is_null())
-            return settings;
+        if (!document.contains(key) || document[key].is_null()) return settings;
     try
     {
         SessionSettings read;
@@ -175,7 +167,8 @@ SessionSettings ParseSessionSettings(const json& document)
     }
     catch (const json::exception& e)
     {
-        std::printf("session_settings.conf holds a value of the wrong type, defaults are used: %s\n", e.what());
+        std::printf("session_settings.conf holds a value of the wrong type, defaults are used: %s\n",
+                    e.what());
         return SessionSettings{};
     }
 }

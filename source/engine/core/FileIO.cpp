@@ -11,8 +11,7 @@ namespace Kiv
 std::optional<std::string> ReadTextFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -23,8 +22,7 @@ bool WriteTextFileAtomically(const std::string& path, const std::string& text)
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
+        if (!out) return false;
         out << text;
         out.flush();
         if (!out)

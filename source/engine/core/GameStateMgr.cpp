@@ -49,14 +49,12 @@ bool GameStateMgr::Enter()
     {
         currentId = nextId = previousId;
         current = GetState(currentId);
-        if (!current)
-            return false;
+        if (!current) return false;
         current->Initialize();
         current->Enter();
         return true;
     }
-    if (!current)
-        return false;
+    if (!current) return false;
     current->Load();
     current->Initialize();
     current->Enter();

@@ -49,8 +49,7 @@ public:
     void Begin(int initialStateId);
     // The state loop, until quit: enters the current state and runs frame passes while the next id
     // equals the current one; onExit runs before the leaving state's Exit (the scene unloads there).
-    template <class FramePass, class OnExit>
-    void Run(FramePass&& framePass, OnExit&& onExit);
+    template <class FramePass, class OnExit> void Run(FramePass&& framePass, OnExit&& onExit);
 
     IGameState* current = nullptr;
     int initialId = 0;
@@ -66,26 +65,22 @@ private:
     // Entry hooks; false when there is no state to run.
     bool Enter();
     // Exit hooks and the transition; false when the loop ends.
-    template <class OnExit>
-    bool Leave(OnExit&& onExit);
+    template <class OnExit> bool Leave(OnExit&& onExit);
 
     std::array<IGameState*, kMaxStates> mStates{};
 };
 
-template <class FramePass, class OnExit>
-void GameStateMgr::Run(FramePass&& framePass, OnExit&& onExit)
+template <class FramePass, class OnExit> void GameStateMgr::Run(FramePass&& framePass, OnExit&& onExit)
 {
     while (Enter())
     {
         while (nextId == currentId)
             framePass();
-        if (!Leave(onExit))
-            break;
+        if (!Leave(onExit)) break;
     }
 }
 
-template <class OnExit>
-bool GameStateMgr::Leave(OnExit&& onExit)
+template <class OnExit> bool GameStateMgr::Leave(OnExit&& onExit)
 {
     onExit();
     current->Exit();
@@ -96,8 +91,7 @@ bool GameStateMgr::Leave(OnExit&& onExit)
         currentId = kRestart;
         return true;
     }
-    if (nextId == kQuit)
-        return false;
+    if (nextId == kQuit) return false;
     current->Unload();
     previousId = currentId;
     currentId = nextId;

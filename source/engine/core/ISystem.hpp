@@ -18,14 +18,12 @@ public:
 
 // Gives a system class its accessor. The instance is made on first use; DestroyInstance deletes
 // it, then clears the pointer, so a later Instance() call makes a fresh one.
-template <class T>
-class TSystem : public ISystem
+template <class T> class TSystem : public ISystem
 {
 public:
     static T* Instance()
     {
-        if (!sInstance)
-            sInstance = new T();
+        if (!sInstance) sInstance = new T();
         return sInstance;
     }
     static bool Exists() { return sInstance != nullptr; }

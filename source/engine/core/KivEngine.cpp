@@ -36,20 +36,20 @@ namespace
 {
 bool Step(const char* name, bool ok)
 {
-    if (!ok)
-        std::fprintf(stderr, "Start-up failed: %s\n", name);
+    if (!ok) std::fprintf(stderr, "Start-up failed: %s\n", name);
     return ok;
 }
 
 // Ray casts and other physics helpers draw their debug lines with the graphics system's renderer.
 void SendDebugLinesToGraphics()
 {
-    CollisionMgr::Instance()->SetDebugLineSink([](const glm::vec3& from, const glm::vec3& to, const glm::vec4& color) {
-        if (!Graphics::Exists())
-            return;
-        if (LineRenderer* lines = Graphics::Instance()->GetDebugLineRenderer())
-            lines->AddLine(from, to, Color(color));
-    });
+    CollisionMgr::Instance()->SetDebugLineSink(
+        [](const glm::vec3& from, const glm::vec3& to, const glm::vec4& color)
+        {
+            if (!Graphics::Exists()) return;
+            if (LineRenderer* lines = Graphics::Instance()->GetDebugLineRenderer())
+                lines->AddLine(from, to, Color(color));
+        });
 }
 } // namespace
 
@@ -57,39 +57,25 @@ bool KivEngine::Initialize()
 {
     GetOrAddSysListener<Kiv_QuitGameEvent>()->AddMemberHandler(this, &KivEngine::OnQuitGame);
     const bool windowed = !sOptions.headless;
-    if (windowed && !Step("window", WindowManager::Instance()->Initialize()))
-        return false;
-    if (!Step("resources", ResourceManager::Instance()->Initialize()))
-        return false;
+    if (windowed && !Step("window", WindowManager::Instance()->Initialize())) return false;
+    if (!Step("resources", ResourceManager::Instance()->Initialize())) return false;
     // Headless runs have no GL context: no graphics start-up, but the renderables still update.
-    if (windowed && !Step("graphics", Graphics::Instance()->Initialize()))
-        return false;
-    if (!Step("scene", Scene::Instance()->Initialize()))
-        return false;
-    if (windowed && !Step("default shader programs", LoadDefaultShaderPrograms()))
-        return false;
+    if (windowed && !Step("graphics", Graphics::Instance()->Initialize())) return false;
+    if (!Step("scene", Scene::Instance()->Initialize())) return false;
+    if (windowed && !Step("default shader programs", LoadDefaultShaderPrograms())) return false;
     if (windowed && !Step("default graphics resources", Graphics::Instance()->CreateDefaultResources()))
         return false;
-    if (!Step("game states", GameStateMgr::Instance()->Initialize()))
-        return false;
-    if (!Step("logic", Logic::Instance()->Initialize()))
-        return false;
-    if (!Step("sound", SoundSystem::Instance()->Initialize()))
-        return false;
-    if (!Step("factory", Factory::Instance()->Initialize()))
-        return false;
-    if (!Step("physics", PhysicsManager::Instance()->Initialize()))
-        return false;
-    if (!Step("collision", CollisionMgr::Instance()->Initialize()))
-        return false;
-    if (!Step("archetypes", Archetype::Instance()->Initialize()))
-        return false;
-    if (!Step("input", InputManager::Instance()->Initialize()))
-        return false;
+    if (!Step("game states", GameStateMgr::Instance()->Initialize())) return false;
+    if (!Step("logic", Logic::Instance()->Initialize())) return false;
+    if (!Step("sound", SoundSystem::Instance()->Initialize())) return false;
+    if (!Step("factory", Factory::Instance()->Initialize())) return false;
+    if (!Step("physics", PhysicsManager::Instance()->Initialize())) return false;
+    if (!Step("collision", CollisionMgr::Instance()->Initialize())) return false;
+    if (!Step("archetypes", Archetype::Instance()->Initialize())) return false;
+    if (!Step("input", InputManager::Instance()->Initialize())) return false;
     if (WindowManager::Exists())
         InputManager::Instance()->SetWindow(WindowManager::Instance()->GetWindow()->sdlWindow);
-    if (windowed && !Graphics::Instance()->GetVerticalSync())
-        Graphics::Instance()->SetVerticalSync(true);
+    if (windowed && !Graphics::Instance()->GetVerticalSync()) Graphics::Instance()->SetVerticalSync(true);
     SendDebugLinesToGraphics();
     FrameRateController::Instance()->maxFrameTime = 0.032;
     ReadSessionSettings();
@@ -127,11 +113,9 @@ void KivEngine::StepFrame(double frameTime)
 
 void KivEngine::FollowFocus()
 {
-    if (!WindowManager::Exists())
-        return;
+    if (!WindowManager::Exists()) return;
     const bool focus = WindowManager::Instance()->HasFocus();
-    if (focus == mbHadFocus)
-        return;
+    if (focus == mbHadFocus) return;
     mbHadFocus = focus;
     // The sound system remembers the player's master mute while the focus-loss mute holds, so a
     // mute the player set stays set and the focus mute never reaches the saved settings.
@@ -151,8 +135,7 @@ void KivEngine::RunPass()
     PhysicsManager::Instance()->Update();
     Graphics* graphics = Graphics::Instance();
     graphics->Update();
-    if (InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_F11))
-        graphics->SetFullscreen(true);
+    if (InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_F11)) graphics->SetFullscreen(true);
     graphics->SwapBuffers();
     SoundSystem::Instance()->Update();
     GameObject::DestroyPending();
@@ -178,8 +161,7 @@ KivEngine::~KivEngine()
     // GPU payloads go while the context still exists (the graphics system deletes it); the manager
     // itself is deleted after the window, in the engine's order, and then only stops its loader
     // threads.
-    if (ResourceManager::Exists())
-        ResourceManager::Instance()->ReleaseGpuResources();
+    if (ResourceManager::Exists()) ResourceManager::Instance()->ReleaseGpuResources();
     Graphics::DestroyInstance();
     WindowManager::DestroyInstance();
     ResourceManager::DestroyInstance();
@@ -198,8 +180,7 @@ int RunProgram()
 {
     ProjectConfigurationSystem::Instance()->Initialize();
     Platform::FileLock lock;
-    if (!lock.Acquire(GetTempFolderPath() + ".lock"))
-        return -1;
+    if (!lock.Acquire(GetTempFolderPath() + ".lock")) return -1;
     if (!KivEngine::Instance()->Initialize())
     {
         DestroyEngine();

@@ -44,7 +44,9 @@ MessageBoxChoice ShowSdlBox(const std::string& title, const std::string& text,
         Platform::DebuggerOutput(title + "\n" + text + "\n");
         return MessageBoxChoice::Ignore;
     }
-    return pressed == 0 ? MessageBoxChoice::Abort : pressed == 1 ? MessageBoxChoice::Retry : MessageBoxChoice::Ignore;
+    return pressed == 0   ? MessageBoxChoice::Abort
+           : pressed == 1 ? MessageBoxChoice::Retry
+                          : MessageBoxChoice::Ignore;
 }
 
 std::string FormatMessage(const char* format, va_list args)
@@ -58,10 +60,8 @@ void ShowBox(const char* title, const char* sourceFile, int line, const std::str
 {
     const std::string text = FormatBoxText(sourceFile, line, message);
     MessageBoxChoice choice = Handler() ? Handler()(title, text) : ShowSdlBox(title, text, kAbortRetryIgnore);
-    if (choice == MessageBoxChoice::Abort)
-        std::exit(1);
-    if (choice == MessageBoxChoice::Retry)
-        Platform::BreakIntoDebugger();
+    if (choice == MessageBoxChoice::Abort) std::exit(1);
+    if (choice == MessageBoxChoice::Retry) Platform::BreakIntoDebugger();
 }
 } // namespace
 
@@ -74,8 +74,8 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 
 std::string FormatBoxText(const char* sourceFile, int line, const std::string& message)
 {
-    return "FILE:\t" + StripWorkingDirectory(sourceFile ? sourceFile : "") + "\nLINE:\t" + std::to_string(line) +
-           "\nMESSAGE:\n\n\"" + message + "\"";
+    return "FILE:\t" + StripWorkingDirectory(sourceFile ? sourceFile : "") + "\nLINE:\t" +
+           std::to_string(line) + "\nMESSAGE:\n\n\"" + message + "\"";
 }
 
 void ShowErrorMessage(const std::string& caption, const std::string& text)
@@ -88,8 +88,7 @@ void ShowErrorMessage(const std::string& caption, const std::string& text)
 
 void Assert(bool condition, const char* sourceFile, int line, const char* format, ...)
 {
-    if (condition)
-        return;
+    if (condition) return;
     va_list args;
     va_start(args, format);
     ShowBox("ASSERT FAILED!", sourceFile, line, FormatMessage(format, args));
@@ -98,8 +97,7 @@ void Assert(bool condition, const char* sourceFile, int line, const char* format
 
 void ErrorIf(bool condition, const char* sourceFile, int line, const char* format, ...)
 {
-    if (!condition)
-        return;
+    if (!condition) return;
     va_list args;
     va_start(args, format);
     ShowBox("ERROR!", sourceFile, line, FormatMessage(format, args));

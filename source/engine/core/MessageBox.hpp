@@ -37,5 +37,7 @@ std::string FormatBoxText(const char* sourceFile, int line, const std::string& m
 } // namespace Kiv
 
 // The format is always a literal at the call site; data goes in the arguments.
-#define KIV_ASSERT(condition, ...) ::Kiv::Assert(static_cast<bool>(condition), __FILE__, __LINE__, __VA_ARGS__)
-#define KIV_ERROR_IF(condition, ...) ::Kiv::ErrorIf(static_cast<bool>(condition), __FILE__, __LINE__, __VA_ARGS__)
+#define KIV_ASSERT(condition, ...)                                                                           \
+    ::Kiv::Assert(static_cast<bool>(condition), __FILE__, __LINE__, __VA_ARGS__)
+#define KIV_ERROR_IF(condition, ...)                                                                         \
+    ::Kiv::ErrorIf(static_cast<bool>(condition), __FILE__, __LINE__, __VA_ARGS__)

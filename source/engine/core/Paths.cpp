@@ -31,8 +31,7 @@ void MakeDirectory(const std::string& base, const std::string& name)
 std::string GetFileName(const std::string& path)
 {
     std::size_t cut = path.rfind('\\');
-    if (cut == std::string::npos)
-        cut = path.rfind('/');
+    if (cut == std::string::npos) cut = path.rfind('/');
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 

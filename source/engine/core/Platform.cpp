@@ -31,16 +31,13 @@ std::string XdgDocumentsFolder(const std::string& home)
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, line))
     {
-        if (line.rfind(key, 0) != 0)
-            continue;
+        if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
         // A documents folder equal to home means "not set" for this purpose.
-        if (value.empty() || value.front() != '/' || value == home || value == home + "/")
-            return {};
+        if (value.empty() || value.front() != '/' || value == home || value == home + "/") return {};
         return value;
     }
     return {};
@@ -50,25 +47,23 @@ std::string XdgDocumentsFolder(const std::string& home)
 std::string DocumentsFolder()
 {
     const char* home = std::getenv("HOME");
-    if (!home || !*home)
-        return {};
+    if (!home || !*home) return {};
     std::string folder = XdgDocumentsFolder(home);
-    if (folder.empty())
-        folder = std::string(home) + "/Documents";
+    if (folder.empty()) folder = std::string(home) + "/Documents";
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    if (!MakeFolder(folder))
-        return {};
+    if (!MakeFolder(folder)) return {};
     return folder + "/";
 }
 
 bool MakeFolder(const std::string& path)
 {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     if (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
     return false;
@@ -77,8 +72,7 @@ bool MakeFolder(const std::string& path)
 std::string WorkingFolder()
 {
     char buffer[4096];
-    if (!::getcwd(buffer, sizeof buffer))
-        return {};
+    if (!::getcwd(buffer, sizeof buffer)) return {};
     return buffer;
 }
 
@@ -93,15 +87,13 @@ bool IsDebuggerAttached()
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("TracerPid:", 0) == 0)
-            return std::atoi(line.c_str() + 10) != 0;
+        if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
     return false;
 }
 
 void BreakIntoDebugger()
 {
-    if (IsDebuggerAttached())
-        std::raise(SIGTRAP);
+    if (IsDebuggerAttached()) std::raise(SIGTRAP);
 }
 
 SystemLibraryAllocations::SystemLibraryAllocations()
@@ -127,8 +119,7 @@ bool FileLock::Acquire(const std::string& path)
 {
     Release();
     int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
         ::close(fd);
@@ -140,8 +131,7 @@ bool FileLock::Acquire(const std::string& path)
 
 void FileLock::Release()
 {
-    if (mFd >= 0)
-        ::close(mFd);
+    if (mFd >= 0) ::close(mFd);
     mFd = -1;
 }
 

@@ -16,8 +16,7 @@ std::vector<std::string>& Files()
 
 void Add(const std::string& fileName)
 {
-    if (std::find(Files().begin(), Files().end(), fileName) == Files().end())
-        Files().push_back(fileName);
+    if (std::find(Files().begin(), Files().end(), fileName) == Files().end()) Files().push_back(fileName);
 }
 
 const std::vector<std::string>& List()

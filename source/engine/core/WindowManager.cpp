@@ -27,8 +27,7 @@ Window::Window() : title(kGameTitle)
 
 Window::~Window()
 {
-    if (sdlWindow)
-        SDL_DestroyWindow(sdlWindow);
+    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
 }
 
 void Window::SetFullscreen(bool on)
@@ -53,8 +52,7 @@ WindowManager::~WindowManager()
 {
     delete mWindow;
     mWindow = nullptr;
-    if (mbSdlStarted)
-        SDL_Quit();
+    if (mbSdlStarted) SDL_Quit();
 }
 
 bool WindowManager::Initialize()
@@ -84,16 +82,14 @@ bool WindowManager::Initialize()
 
 bool WindowManager::HasFocus() const
 {
-    if (!mWindow || !mWindow->sdlWindow)
-        return false;
+    if (!mWindow || !mWindow->sdlWindow) return false;
     const Uint32 flags = SDL_GetWindowFlags(mWindow->sdlWindow);
     return (flags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)) != 0;
 }
 
 bool WindowManager::IsHiddenOrMinimised() const
 {
-    if (!mWindow || !mWindow->sdlWindow)
-        return false;
+    if (!mWindow || !mWindow->sdlWindow) return false;
     return (SDL_GetWindowFlags(mWindow->sdlWindow) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 

@@ -10,8 +10,7 @@ UndoController::~UndoController()
 
 void UndoController::Record(IChange* change)
 {
-    if (!change)
-        return;
+    if (!change) return;
     if (mbSuppress)
     {
         delete change;
@@ -27,8 +26,7 @@ bool UndoController::Undo()
 {
     const std::size_t last = (mTop + kHistorySize - 1) % kHistorySize;
     IChange* change = mRing[last];
-    if (!change)
-        return false;
+    if (!change) return false;
     mRing[last] = nullptr;
     mTop = last;
     mbRestoring = true;
@@ -40,8 +38,7 @@ bool UndoController::Undo()
 
 bool UndoController::Redo()
 {
-    if (mRedo.empty())
-        return false;
+    if (mRedo.empty()) return false;
     IChange* change = mRedo.back();
     mRedo.pop_back();
     mbRestoring = true;

@@ -45,9 +45,12 @@ struct Kiv_ComponentEvent : Kiv_Event
     IComp* component;
 };
 
-#define KIV_EVENT_TYPE(Self, Parent)                                                                          \
-    KIV_TYPE_INFO(Self, Parent, "Kiv::" #Self)                                                                \
-    ::Kiv::TypeNode* GetType() const override { return ::Kiv::GetType<Self>(); }
+#define KIV_EVENT_TYPE(Self, Parent)                                                                         \
+    KIV_TYPE_INFO(Self, Parent, "Kiv::" #Self)                                                               \
+    ::Kiv::TypeNode* GetType() const override                                                                \
+    {                                                                                                        \
+        return ::Kiv::GetType<Self>();                                                                       \
+    }
 
 struct Kiv_QuitGameEvent : Kiv_Event
 {
@@ -85,14 +88,19 @@ struct Kiv_FinishedSavingScene : Kiv_Event
 struct Kiv_CollisionEvent : Kiv_GameObjectEvent
 {
     KIV_EVENT_TYPE(Kiv_CollisionEvent, Kiv_GameObjectEvent)
-    Kiv_CollisionEvent(GameObject* receiver, GameObject* touched) : Kiv_GameObjectEvent(receiver), other(touched) {}
+    Kiv_CollisionEvent(GameObject* receiver, GameObject* touched)
+        : Kiv_GameObjectEvent(receiver), other(touched)
+    {
+    }
     GameObject* other;
 };
 
 struct Kiv_SetSpaceVisibilityEvent : Kiv_SpaceEvent
 {
     KIV_EVENT_TYPE(Kiv_SetSpaceVisibilityEvent, Kiv_SpaceEvent)
-    Kiv_SetSpaceVisibilityEvent(GameObject* space, bool isVisible) : Kiv_SpaceEvent(space), visible(isVisible) {}
+    Kiv_SetSpaceVisibilityEvent(GameObject* space, bool isVisible) : Kiv_SpaceEvent(space), visible(isVisible)
+    {
+    }
     bool visible;
 };
 

@@ -18,8 +18,7 @@ void IEventListener::HandleEvent(IEvent& event)
 
 bool IEventListener::AddHandler(IMethodHandler* handler)
 {
-    if (!handler || std::find(mHandlers.begin(), mHandlers.end(), handler) != mHandlers.end())
-        return false;
+    if (!handler || std::find(mHandlers.begin(), mHandlers.end(), handler) != mHandlers.end()) return false;
     mHandlers.push_back(handler);
     return true;
 }
@@ -33,8 +32,7 @@ int IEventListener::RemoveHandlersOf(const void* target)
         {
             RemoveAt(i);
             ++removed;
-            if (mWalks == 0)
-                --i; // the list closed up
+            if (mWalks == 0) --i; // the list closed up
         }
     }
     return removed;
@@ -42,7 +40,8 @@ int IEventListener::RemoveHandlersOf(const void* target)
 
 std::size_t IEventListener::HandlerCount() const
 {
-    return static_cast<std::size_t>(std::count_if(mHandlers.begin(), mHandlers.end(), [](auto* h) { return h; }));
+    return static_cast<std::size_t>(
+        std::count_if(mHandlers.begin(), mHandlers.end(), [](auto* h) { return h; }));
 }
 
 void IEventListener::RemoveAt(std::size_t index)

@@ -20,21 +20,18 @@ public:
     virtual const void* GetTarget() const = 0;
 };
 
-template <class T>
-class TMethodHandler : public IMethodHandler
+template <class T> class TMethodHandler : public IMethodHandler
 {
 public:
     // Accepts T and classes derived from it; any other event is ignored.
     void Handle(IEvent& event) override
     {
-        if (auto* typed = dynamic_cast<T*>(&event))
-            Call(*typed);
+        if (auto* typed = dynamic_cast<T*>(&event)) Call(*typed);
     }
     virtual void Call(T& event) = 0;
 };
 
-template <class C>
-class IMemberMethodHandler
+template <class C> class IMemberMethodHandler
 {
 public:
     explicit IMemberMethodHandler(C* target) : object(target) {}
@@ -70,11 +67,9 @@ public:
     // Appends and takes ownership; false when that very handler is already listed.
     bool AddHandler(IMethodHandler* handler);
 
-    template <class C, class T>
-    void AddMemberHandler(C* object, void (C::*method)(T&));
+    template <class C, class T> void AddMemberHandler(C* object, void (C::*method)(T&));
 
-    template <class C, class T>
-    bool RemoveMemberHandler(const C* object, void (C::*method)(T&));
+    template <class C, class T> bool RemoveMemberHandler(const C* object, void (C::*method)(T&));
 
     // Removes every handler whose target is the given object; returns how many.
     int RemoveHandlersOf(const void* target);
@@ -84,8 +79,7 @@ public:
 
 protected:
     // Walks the handlers listed when the walk began, skipping removed ones.
-    template <class F>
-    void ForEachHandler(F&& visit);
+    template <class F> void ForEachHandler(F&& visit);
 
 private:
     void RemoveAt(std::size_t index);
@@ -97,40 +91,34 @@ private:
     bool mHasHoles = false;
 };
 
-template <class T>
-class TEventListener : public IEventListener
+template <class T> class TEventListener : public IEventListener
 {
 public:
     TEventListener() : IEventListener(::Kiv::GetTypeName<T>()) {}
 };
 
 // The listener for event type T in a list of listeners, or null.
-template <class T>
-IEventListener* FindListener(const std::vector<IEventListener*>& listeners)
+template <class T> IEventListener* FindListener(const std::vector<IEventListener*>& listeners)
 {
     const std::string name = ::Kiv::GetTypeName<T>();
     for (IEventListener* listener : listeners)
-        if (listener->GetTypeName() == name)
-            return listener;
+        if (listener->GetTypeName() == name) return listener;
     return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-template <class C, class T>
-void IEventListener::AddMemberHandler(C* object, void (C::*method)(T&))
+template <class C, class T> void IEventListener::AddMemberHandler(C* object, void (C::*method)(T&))
 {
     for (IMethodHandler* handler : mHandlers)
     {
         auto* member = dynamic_cast<MemberMethodHandler<C, T>*>(handler);
-        if (member && member->SameAs(object, method))
-            return;
+        if (member && member->SameAs(object, method)) return;
     }
     AddHandler(new MemberMethodHandler<C, T>(object, method));
 }
 
-template <class C, class T>
-bool IEventListener::RemoveMemberHandler(const C* object, void (C::*method)(T&))
+template <class C, class T> bool IEventListener::RemoveMemberHandler(const C* object, void (C::*method)(T&))
 {
     for (std::size_t i = 0; i < mHandlers.size(); ++i)
     {
@@ -144,17 +132,14 @@ bool IEventListener::RemoveMemberHandler(const C* object, void (C::*method)(T&))
     return false;
 }
 
-template <class F>
-void IEventListener::ForEachHandler(F&& visit)
+template <class F> void IEventListener::ForEachHandler(F&& visit)
 {
     DeletionScope scope;
     ++mWalks;
     const std::size_t count = mHandlers.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (IMethodHandler* handler = mHandlers[i])
-            visit(*handler);
-    if (--mWalks == 0 && mHasHoles)
-        Compact();
+        if (IMethodHandler* handler = mHandlers[i]) visit(*handler);
+    if (--mWalks == 0 && mHasHoles) Compact();
 }
 
 } // namespace Kiv

@@ -7,9 +7,7 @@ namespace
 std::uint32_t gEventCounter = 0;
 }
 
-IEvent::IEvent() : id(static_cast<int>(gEventCounter++))
-{
-}
+IEvent::IEvent() : id(static_cast<int>(gEventCounter++)) {}
 
 std::uint32_t IEvent::PeekCounter()
 {

@@ -23,14 +23,9 @@ public:
     // Every descendant, depth first; not this object.
     virtual void DispatchDown(IEvent&) {}
 
-    template <class T>
-    IEventListener* GetListener() const
-    {
-        return FindListener<T>(mListeners);
-    }
+    template <class T> IEventListener* GetListener() const { return FindListener<T>(mListeners); }
 
-    template <class C, class T>
-    void AddListener(C* object, void (C::*method)(T&))
+    template <class C, class T> void AddListener(C* object, void (C::*method)(T&))
     {
         IEventListener* listener = GetListener<T>();
         if (!listener)

@@ -19,8 +19,7 @@ public:
     void Unregister(IEventListener* listener);
     bool HasListeners(const std::string& typeName) const { return mListenersByType.count(typeName) != 0; }
 
-    template <class T>
-    void Dispatch(T& event);
+    template <class T> void Dispatch(T& event);
     void DispatchEvent(IEvent* event);
 
 protected:
@@ -37,8 +36,7 @@ public:
 };
 
 // A listener that registers itself with the system dispatcher for its lifetime.
-template <class T>
-class SysEventListener : public TEventListener<T>
+template <class T> class SysEventListener : public TEventListener<T>
 {
 public:
     SysEventListener() { SystemEventDispatcher::Instance()->Register(this); }
@@ -53,17 +51,11 @@ struct ListenerContainer
     ListenerContainer& operator=(const ListenerContainer&) = delete;
     ~ListenerContainer() { ClearListeners(); }
 
-    template <class T>
-    IEventListener* GetListener() const
-    {
-        return FindListener<T>(listeners);
-    }
+    template <class T> IEventListener* GetListener() const { return FindListener<T>(listeners); }
 
-    template <class T>
-    IEventListener* GetOrAddSysListener()
+    template <class T> IEventListener* GetOrAddSysListener()
     {
-        if (IEventListener* existing = GetListener<T>())
-            return existing;
+        if (IEventListener* existing = GetListener<T>()) return existing;
         listeners.push_back(new SysEventListener<T>());
         return listeners.back();
     }
@@ -80,22 +72,18 @@ struct ListenerContainer
 
 // ---------------------------------------------------------------------------------------------
 
-template <class T>
-void EventDispatcher::Dispatch(T& event)
+template <class T> void EventDispatcher::Dispatch(T& event)
 {
     const std::string name = ::Kiv::GetTypeName<T>();
     auto it = mListenersByType.find(name);
-    if (it == mListenersByType.end())
-        return;
+    if (it == mListenersByType.end()) return;
     DeletionScope scope;
     // Walk a snapshot, newest first; a listener destroyed by an earlier handler is skipped.
     const std::vector<IEventListener*> snapshot = it->second;
     for (auto listener = snapshot.rbegin(); listener != snapshot.rend(); ++listener)
     {
-        if (event.handled)
-            return;
-        if (StillRegistered(name, *listener))
-            (*listener)->HandleEvent(event);
+        if (event.handled) return;
+        if (StillRegistered(name, *listener)) (*listener)->HandleEvent(event);
     }
 }
 

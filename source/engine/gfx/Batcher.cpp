@@ -98,7 +98,8 @@ void Batcher::GrowBuffers(std::size_t quads)
     {
         const auto first = static_cast<GLuint>(q * 4);
         const GLuint corners[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
-        std::copy(std::begin(corners), std::end(corners), mIndices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        std::copy(std::begin(corners), std::end(corners),
+                  mIndices.begin() + static_cast<std::ptrdiff_t>(q * 6));
     }
     glBindVertexArray(mVertexArray);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
@@ -138,13 +139,15 @@ BatchInstance Batcher::MakeInstance(const glm::mat4& model, const Color& tint, c
 bool Batcher::IsBatchable(const Renderable& r) const
 {
     const TypeNode* type = r.GetType();
-    const bool plainQuad = type == GetType<Renderable>() || type == GetType<Sprite>() || type == GetType<Light>() ||
-                           type == GetType<ParticleEmitter>();
+    const bool plainQuad = type == GetType<Renderable>() || type == GetType<Sprite>() ||
+                           type == GetType<Light>() || type == GetType<ParticleEmitter>();
     if (!plainQuad || !Graphics::Exists()) return false;
     Graphics* graphics = Graphics::Instance();
     // Another program or model draws differently; a wrap mode without a GL value leaves the
     // texture's as the previous draw set it, which only the separate path reproduces.
-    if (!r.mModel || r.mModel != graphics->GetQuadModel() || Renderable::WrapModeFor(r.mBorderMode.value) == 0) return false;
+    if (!r.mModel || r.mModel != graphics->GetQuadModel() ||
+        Renderable::WrapModeFor(r.mBorderMode.value) == 0)
+        return false;
     if (r.mShaderName != graphics->GetBasicShaderName() || !r.mShader) return false;
     const ShaderProgram* program = r.mShader->GetData();
     return program && program->IsLinked();

@@ -80,8 +80,9 @@ public:
 
     // The blend function the pass would set for this renderable.
     static unsigned BlendKeyOf(const Renderable& renderable);
-    static BatchInstance MakeInstance(const glm::mat4& model, const Color& tint, const glm::mat4& texTransform,
-                                      const glm::vec2& tile, bool flipX, bool flipY);
+    static BatchInstance MakeInstance(const glm::mat4& model, const Color& tint,
+                                      const glm::mat4& texTransform, const glm::vec2& tile, bool flipX,
+                                      bool flipY);
     static void ApplyBlend(unsigned blendKey);
 
     // Draws issued since the counter was last reset.

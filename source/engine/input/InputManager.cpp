@@ -24,8 +24,7 @@ public:
     void GetWindowSize(int& width, int& height) override
     {
         width = height = 0;
-        if (*mWindow)
-            SDL_GetWindowSize(*mWindow, &width, &height);
+        if (*mWindow) SDL_GetWindowSize(*mWindow, &width, &height);
     }
 
 private:
@@ -35,8 +34,7 @@ private:
 // Controller names may be missing; two missing names count as the same controller.
 bool SameName(const char* a, const char* b)
 {
-    if (!a || !b)
-        return a == b;
+    if (!a || !b) return a == b;
     return std::strcmp(a, b) == 0;
 }
 
@@ -69,12 +67,12 @@ bool InputManager::Initialize()
         {
             controller = SDL_GameControllerOpen(index);
             if (!controller)
-                std::cout << "Could not open controller " << index << "for use " << SDL_GetError() << std::endl;
+                std::cout << "Could not open controller " << index << "for use " << SDL_GetError()
+                          << std::endl;
         }
     }
     leftMouse = rightMouse = middleMouse = 0;
-    if (sticks.empty())
-        sticks.assign(2, glm::vec3(0.0f));
+    if (sticks.empty()) sticks.assign(2, glm::vec3(0.0f));
     return true;
 }
 
@@ -82,8 +80,7 @@ int InputManager::FirstGameController()
 {
     const int count = SDL_NumJoysticks();
     for (int i = 0; i < count; ++i)
-        if (SDL_IsGameController(i))
-            return i;
+        if (SDL_IsGameController(i)) return i;
     return -1;
 }
 
@@ -92,16 +89,14 @@ void InputManager::OpenController(int index)
     // Opening the device that is already open hands back the same handle with one more reference,
     // so closing the old handle afterwards is right in both cases.
     SDL_GameController* opened = index >= 0 ? SDL_GameControllerOpen(index) : nullptr;
-    if (controller)
-        SDL_GameControllerClose(controller);
+    if (controller) SDL_GameControllerClose(controller);
     controller = opened;
 }
 
 void InputManager::CheckController()
 {
     const int index = FirstGameController();
-    if (index < 0)
-        return;
+    if (index < 0) return;
     if (controller && SameName(SDL_GameControllerNameForIndex(index), SDL_GameControllerName(controller)))
         return;
     OpenController(index);
@@ -120,8 +115,7 @@ void InputManager::UpdateCursor()
     }
     if (mCursorTimer > 0.0f)
     {
-        if (mBackend->ShowCursor(-1) != 1)
-            mBackend->ShowCursor(1);
+        if (mBackend->ShowCursor(-1) != 1) mBackend->ShowCursor(1);
         mCursorTimer -= static_cast<float>(FrameRateController::Instance()->frameTime);
     }
     if (mCursorTimer <= 0.0f && mBackend->ShowCursor(-1) == 1)
@@ -162,8 +156,7 @@ void InputManager::HandleEvent(const SDL_Event& event)
     case SDL_KEYUP:
     {
         const int code = event.key.keysym.scancode;
-        if (code < kFirstKey || code > kLastKey)
-            break;
+        if (code < kFirstKey || code > kLastKey) break;
         KeyState& state = mKeyStates[static_cast<std::uint8_t>(code)];
         if (event.type == SDL_KEYUP)
             state = 0;
@@ -183,13 +176,16 @@ void InputManager::HandleEvent(const SDL_Event& event)
             middleMouse = value;
         break;
     }
-    case SDL_MOUSEWHEEL: wheel = event.wheel.y; break;
-    case SDL_CONTROLLERAXISMOTION: HandleAxis(event.caxis.axis, event.caxis.value); break;
+    case SDL_MOUSEWHEEL:
+        wheel = event.wheel.y;
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        HandleAxis(event.caxis.axis, event.caxis.value);
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     {
-        if (event.cbutton.button >= kControllerButtons)
-            break;
+        if (event.cbutton.button >= kControllerButtons) break;
         KeyState& state = mButtonStates[event.cbutton.button];
         if (event.type == SDL_CONTROLLERBUTTONUP)
             state = 0;
@@ -198,37 +194,48 @@ void InputManager::HandleEvent(const SDL_Event& event)
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-        if (!controller)
-            OpenController(FirstGameController());
+        if (!controller) OpenController(FirstGameController());
         break;
-    case SDL_CONTROLLERDEVICEREMOVED: OpenController(FirstGameController()); break;
-    default: break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        OpenController(FirstGameController());
+        break;
+    default:
+        break;
     }
 }
 
 void InputManager::HandleAxis(std::uint8_t axis, std::int16_t value)
 {
-    if (sticks.size() < 2)
-        return; // before Initialize there are no sticks to write
+    if (sticks.size() < 2) return; // before Initialize there are no sticks to write
     const int magnitude = value == -32768 ? 32767 : (value < 0 ? -value : value);
     const float scaled = magnitude < kDeadZone ? 0.0f : static_cast<float>(value) / 32767.0f;
     switch (axis)
     {
-    case SDL_CONTROLLER_AXIS_LEFTX: sticks[0].x = scaled; break;
-    case SDL_CONTROLLER_AXIS_LEFTY: sticks[0].y = scaled; break;
-    case SDL_CONTROLLER_AXIS_RIGHTX: sticks[1].x = scaled; break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: sticks[1].y = scaled; break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        sticks[0].x = scaled;
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        sticks[0].y = scaled;
+        break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        sticks[1].x = scaled;
+        break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        sticks[1].y = scaled;
+        break;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
     {
-        KeyState& state = mButtonStates[axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? kLeftTrigger : kRightTrigger];
+        KeyState& state =
+            mButtonStates[axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? kLeftTrigger : kRightTrigger];
         if (magnitude < kDeadZone)
             state = 0;
         else if (state == 0)
             state = 1;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -76,10 +76,10 @@ public:
     InputBackend& Backend() { return *mBackend; }
 
     // Read directly by gameplay, menu and editor code.
-    KeyState leftMouse = 0;  // SDL mouse button 1
-    KeyState rightMouse = 0; // SDL mouse button 3
+    KeyState leftMouse = 0;   // SDL mouse button 1
+    KeyState rightMouse = 0;  // SDL mouse button 3
     KeyState middleMouse = 0; // SDL mouse button 2
-    int wheel = 0;           // vertical wheel amount of this frame
+    int wheel = 0;            // vertical wheel amount of this frame
     SDL_GameController* controller = nullptr;
     // Element 0 the left stick, element 1 the right stick (x, y in about -1 to 1, y down; z 0).
     std::vector<glm::vec3> sticks;

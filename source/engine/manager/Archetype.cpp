@@ -64,8 +64,7 @@ const json* Archetype::Find(const std::string& name) const
 
 bool Archetype::Instantiate(const std::string& name, GameObject* object)
 {
-    if (!object)
-        return false;
+    if (!object) return false;
     object->ClearComponents();
     const json* document = Find(name);
     if (!document)

@@ -16,11 +16,9 @@ void ChangeSceneMgr::RequestSceneChange(const std::string& sceneName, float dela
 
 void ChangeSceneMgr::Update()
 {
-    if (pendingScene.empty())
-        return;
+    if (pendingScene.empty()) return;
     elapsed += static_cast<float>(FrameRateController::Instance()->frameTime);
-    if (delay > elapsed)
-        return;
+    if (delay > elapsed) return;
     const std::string scene = std::move(pendingScene);
     const bool isReload = reload;
     pendingScene.clear();

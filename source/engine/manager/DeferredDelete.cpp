@@ -29,8 +29,7 @@ DeletionScope::DeletionScope()
 
 DeletionScope::~DeletionScope()
 {
-    if (--gDepth == 0)
-        Flush();
+    if (--gDepth == 0) Flush();
 }
 
 bool DeletionScope::Active()

@@ -25,11 +25,9 @@ namespace Detail
 void Defer(void* pointer, void (*deleter)(void*));
 }
 
-template <class T>
-void DeleteOrDefer(T* pointer)
+template <class T> void DeleteOrDefer(T* pointer)
 {
-    if (!pointer)
-        return;
+    if (!pointer) return;
     if (!DeletionScope::Active())
     {
         delete pointer;

@@ -11,15 +11,13 @@ bool Factory::Initialize()
 
 bool Factory::Register(const char* typeName, std::unique_ptr<ICreator> creator)
 {
-    if (!typeName || !creator)
-        return false;
+    if (!typeName || !creator) return false;
     return mCreators.try_emplace(typeName, std::move(creator)).second;
 }
 
 IComp* Factory::Create(const char* typeName) const
 {
-    if (!typeName)
-        return nullptr;
+    if (!typeName) return nullptr;
     auto it = mCreators.find(typeName);
     return it == mCreators.end() ? nullptr : it->second->Create();
 }

@@ -17,8 +17,7 @@ public:
     virtual IComp* Create() = 0;
 };
 
-template <class T>
-class TCreator : public ICreator
+template <class T> class TCreator : public ICreator
 {
 public:
     IComp* Create() override { return new T(); }
@@ -33,8 +32,7 @@ public:
 
     // Keeps the first creator registered under a name; returns false when the name was held.
     bool Register(const char* typeName, std::unique_ptr<ICreator> creator);
-    template <class T>
-    bool Register()
+    template <class T> bool Register()
     {
         return Register(::Kiv::GetType<T>()->name.c_str(), std::make_unique<TCreator<T>>());
     }

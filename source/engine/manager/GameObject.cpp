@@ -78,8 +78,7 @@ void GameObject::Shutdown()
 
 void GameObject::SetActive(bool active)
 {
-    if (active == mbActive)
-        return;
+    if (active == mbActive) return;
     mbActive = active;
     for (IComp* component : mComponents)
         component->SetActive(active);
@@ -90,8 +89,7 @@ void GameObject::SetActive(bool active)
 
 IComp* GameObject::AddComponent(IComp* component)
 {
-    if (!component)
-        return nullptr;
+    if (!component) return nullptr;
     component->SetOwner(this);
     mComponents.push_back(component);
     Placement::StructureChanged();
@@ -101,15 +99,13 @@ IComp* GameObject::AddComponent(IComp* component)
 void GameObject::RemoveComponent(IComp* component)
 {
     auto it = std::find(mComponents.begin(), mComponents.end(), component);
-    if (!component || it == mComponents.end())
-        return;
+    if (!component || it == mComponents.end()) return;
     Placement::StructureChanged();
     RemoveHandlersOf(component);
     component->Shutdown();
     // Shutdown may have changed the list.
     it = std::find(mComponents.begin(), mComponents.end(), component);
-    if (it != mComponents.end())
-        mComponents.erase(it);
+    if (it != mComponents.end()) mComponents.erase(it);
     component->MarkBeingDestroyed();
     DeleteOrDefer(component);
 }
@@ -134,20 +130,18 @@ void GameObject::ClearComponents()
 
 IComp* GameObject::GetComponentByTypeName(const char* typeName) const
 {
-    if (!typeName)
-        return nullptr;
+    if (!typeName) return nullptr;
     for (IComp* component : mComponents)
-        if (std::strcmp(component->GetTypeName(), typeName) == 0)
-            return component;
+        if (std::strcmp(component->GetTypeName(), typeName) == 0) return component;
     return nullptr;
 }
 
 IComp* GameObject::GetComponentByName(const char* name, const char* typeName) const
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (IComp* component : mComponents)
-        if (component->GetName() == name && (!typeName || std::strcmp(component->GetTypeName(), typeName) == 0))
+        if (component->GetName() == name &&
+            (!typeName || std::strcmp(component->GetTypeName(), typeName) == 0))
             return component;
     return nullptr;
 }
@@ -175,16 +169,14 @@ void GameObject::SetMainCollider(CollisionComp* collider)
 GameObject* GameObject::FindChildIndexById(int id, std::size_t& index) const
 {
     for (index = 0; index < mChildren.size(); ++index)
-        if (mChildren[index]->mId == id)
-            return mChildren[index];
+        if (mChildren[index]->mId == id) return mChildren[index];
     return nullptr;
 }
 
 GameObject* GameObject::AddChild(GameObject* child)
 {
     std::size_t index;
-    if (child && FindChildIndexById(child->mId, index))
-        return nullptr;
+    if (child && FindChildIndexById(child->mId, index)) return nullptr;
     return LinkChild(child);
 }
 
@@ -205,15 +197,13 @@ GameObject* GameObject::LinkChild(GameObject* child)
 void GameObject::RemoveChild(GameObject* child)
 {
     std::size_t index;
-    if (!child || !FindChildIndexById(child->mId, index))
-        return;
+    if (!child || !FindChildIndexById(child->mId, index)) return;
     GameObject* removed = mChildren[index];
     mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(index));
     removed->mParent = nullptr;
     Placement::StructureChanged();
     // A live object never drops out of its space; one being destroyed stays detached.
-    if (removed->mbActive)
-        GetRoot()->AddChild(removed);
+    if (removed->mbActive) GetRoot()->AddChild(removed);
 }
 
 GameObject* GameObject::GetRoot()
@@ -226,8 +216,7 @@ GameObject* GameObject::GetRoot()
 
 void GameObject::Destroy()
 {
-    if (mbDestroyPending)
-        return;
+    if (mbDestroyPending) return;
     mbDestroyPending = true;
     MarkDescendants();
     PendingDestroyList().push_back(this);
@@ -245,8 +234,7 @@ void GameObject::MarkDescendants()
 
 void GameObject::DestroyNow(GameObject* object)
 {
-    if (!object || object->mbDestroyed)
-        return;
+    if (!object || object->mbDestroyed) return;
     object->mbDestroyed = true;
     object->mbActive = false;
     Placement::StructureChanged();
@@ -254,8 +242,7 @@ void GameObject::DestroyNow(GameObject* object)
     {
         auto& pending = PendingDestroyList();
         auto it = std::find(pending.begin(), pending.end(), object);
-        if (it != pending.end())
-            pending.erase(it);
+        if (it != pending.end()) pending.erase(it);
     }
     object->ClearComponents();
     object->DestroyChildren();
@@ -338,8 +325,7 @@ void GameObject::DispatchUp(IEvent& event)
     DeletionScope scope;
     GameObject* parent = mParent; // taken first: a handler may detach this object
     Dispatch(event);
-    if (parent)
-        parent->DispatchUp(event);
+    if (parent) parent->DispatchUp(event);
 }
 
 void GameObject::DispatchDown(IEvent& event)
@@ -361,24 +347,19 @@ GameObject* GameObject::FindChildByName(const std::string& name) const
 {
     for (GameObject* child : mChildren)
     {
-        if (child->mName == name)
-            return child;
-        if (GameObject* found = child->FindChildByName(name))
-            return found;
+        if (child->mName == name) return child;
+        if (GameObject* found = child->FindChildByName(name)) return found;
     }
     return nullptr;
 }
 
 GameObject* GameObject::FindChildWithTag(const char* tag) const
 {
-    if (!tag)
-        return nullptr;
+    if (!tag) return nullptr;
     for (GameObject* child : mChildren)
     {
-        if (child->HasTag(tag))
-            return child;
-        if (GameObject* found = child->FindChildWithTag(tag))
-            return found;
+        if (child->HasTag(tag)) return child;
+        if (GameObject* found = child->FindChildWithTag(tag)) return found;
     }
     return nullptr;
 }
@@ -387,10 +368,8 @@ GameObject* GameObject::FindChildById(int id) const
 {
     for (GameObject* child : mChildren)
     {
-        if (child->mId == id)
-            return child;
-        if (GameObject* found = child->FindChildById(id))
-            return found;
+        if (child->mId == id) return child;
+        if (GameObject* found = child->FindChildById(id)) return found;
     }
     return nullptr;
 }
@@ -399,10 +378,8 @@ GameObject* GameObject::FindDescendant(const GameObject* object) const
 {
     for (GameObject* child : mChildren)
     {
-        if (child == object)
-            return child;
-        if (GameObject* found = child->FindDescendant(object))
-            return found;
+        if (child == object) return child;
+        if (GameObject* found = child->FindDescendant(object)) return found;
     }
     return nullptr;
 }
@@ -415,8 +392,7 @@ std::list<GameObject*> GameObject::FindAll(std::function<bool(GameObject*)> pred
         std::list<GameObject*> found = child->FindAll(predicate);
         result.splice(result.begin(), found);
     }
-    if (predicate(this))
-        result.push_back(this);
+    if (predicate(this)) result.push_back(this);
     return result;
 }
 
@@ -425,15 +401,13 @@ std::list<GameObject*> GameObject::FindAll(std::function<bool(GameObject*)> pred
 
 void GameObject::AddTag(const std::string& tag)
 {
-    if (!HasTag(tag))
-        mTags.push_back(tag);
+    if (!HasTag(tag)) mTags.push_back(tag);
 }
 
 void GameObject::RemoveTag(const std::string& tag)
 {
     auto it = std::find(mTags.begin(), mTags.end(), tag);
-    if (it != mTags.end())
-        mTags.erase(it);
+    if (it != mTags.end()) mTags.erase(it);
 }
 
 bool GameObject::HasTag(const std::string& tag) const
@@ -504,15 +478,13 @@ bool GameObject::FromJson(const json& j)
 
 void GameObject::ReadComponents(const json& comps)
 {
-    if (comps.is_null())
-        return;
+    if (comps.is_null()) return;
     for (const json& element : JsonRules::RequireArray(comps))
     {
         const std::string type = JsonRules::ReadString(JsonRules::Member(element, "__type"));
         // A type this build does not know is skipped without a message.
         std::unique_ptr<IComp> component(Factory::Instance()->Create(type.c_str()));
-        if (!component)
-            continue;
+        if (!component) continue;
         component->SetOwner(this);
         component->FromJson(element);
         AddComponent(component.release());
@@ -521,8 +493,7 @@ void GameObject::ReadComponents(const json& comps)
 
 void GameObject::ReadChildren(const json& children)
 {
-    if (children.is_null())
-        return;
+    if (children.is_null()) return;
     for (const json& element : JsonRules::RequireArray(children))
     {
         auto* child = new GameObject("Unnamed");

@@ -60,8 +60,7 @@ public:
 
     // ---- components ----
     IComp* AddComponent(IComp* component);
-    template <class T>
-    T* AddComponent(T* component)
+    template <class T> T* AddComponent(T* component)
     {
         return static_cast<T*>(AddComponent(static_cast<IComp*>(component)));
     }
@@ -70,23 +69,19 @@ public:
     const std::vector<IComp*>& GetComponents() const { return mComponents; }
 
     // First component whose type is exactly T's.
-    template <class T>
-    T* GetComponent() const
+    template <class T> T* GetComponent() const
     {
         TypeNode* node = ::Kiv::GetType<T>();
         for (IComp* component : mComponents)
-            if (component->GetType() == node)
-                return static_cast<T*>(component);
+            if (component->GetType() == node) return static_cast<T*>(component);
         return nullptr;
     }
     // First component whose type is T or registered below it.
-    template <class T>
-    IComp* GetComponentDerivedFrom() const
+    template <class T> IComp* GetComponentDerivedFrom() const
     {
         TypeNode* node = ::Kiv::GetType<T>();
         for (IComp* component : mComponents)
-            if (IsTypeOrDerived(component->GetType(), node))
-                return component;
+            if (IsTypeOrDerived(component->GetType(), node)) return component;
         return nullptr;
     }
     IComp* GetComponentByTypeName(const char* typeName) const;
@@ -94,19 +89,14 @@ public:
     bool HasComponent(const IComp* component) const;
 
     // ---- subscriptions (a component on its own object) ----
-    template <class C, class T>
-    void AddListener(C* component, void (C::*method)(T&))
+    template <class C, class T> void AddListener(C* component, void (C::*method)(T&))
     {
-        if (component && HasComponent(component))
-            LocalEventDispatcher::AddListener(component, method);
+        if (component && HasComponent(component)) LocalEventDispatcher::AddListener(component, method);
     }
-    template <class C, class T>
-    void RemoveListener(C* component, void (C::*method)(T&))
+    template <class C, class T> void RemoveListener(C* component, void (C::*method)(T&))
     {
-        if (!component || !HasComponent(component))
-            return;
-        if (IEventListener* listener = GetListener<T>())
-            listener->RemoveMemberHandler(component, method);
+        if (!component || !HasComponent(component)) return;
+        if (IEventListener* listener = GetListener<T>()) listener->RemoveMemberHandler(component, method);
     }
 
     // ---- tree ----

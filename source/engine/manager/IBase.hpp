@@ -18,17 +18,9 @@ public:
     void SetBaseName(std::string name) { mName = std::move(name); }
 
     // Exact type test: same node.
-    template <class T>
-    bool IsExactly() const
-    {
-        return GetType() == ::Kiv::GetType<T>();
-    }
+    template <class T> bool IsExactly() const { return GetType() == ::Kiv::GetType<T>(); }
     // Is-a test through the registered parents.
-    template <class T>
-    bool IsA() const
-    {
-        return IsTypeOrDerived(GetType(), ::Kiv::GetType<T>());
-    }
+    template <class T> bool IsA() const { return IsTypeOrDerived(GetType(), ::Kiv::GetType<T>()); }
 
 protected:
     std::string mName;

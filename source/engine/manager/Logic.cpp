@@ -11,8 +11,7 @@ namespace Kiv
 
 LogicComp::~LogicComp()
 {
-    if (Logic::Exists())
-        Logic::Instance()->Unregister(this);
+    if (Logic::Exists()) Logic::Instance()->Unregister(this);
 }
 
 void LogicComp::Initialize()
@@ -32,10 +31,8 @@ void Logic::Register(LogicComp* component)
 void Logic::Unregister(LogicComp* component)
 {
     auto it = std::find(mComponents.begin(), mComponents.end(), component);
-    if (it == mComponents.end())
-        return;
-    if (mbUpdating && it == mCursor)
-        ++mCursor;
+    if (it == mComponents.end()) return;
+    if (mbUpdating && it == mCursor) ++mCursor;
     mComponents.erase(it);
 }
 
@@ -48,16 +45,14 @@ void Logic::Clear()
 bool Logic::IsInPausedSpace(const LogicComp* component)
 {
     GameObject* owner = component->GetOwner();
-    if (!owner)
-        return false;
+    if (!owner) return false;
     auto* pause = owner->GetRoot()->GetComponent<SpacePauseComp>();
     return pause && pause->paused;
 }
 
 void Logic::Update()
 {
-    if (mbUpdating)
-        return; // an update never starts another one
+    if (mbUpdating) return; // an update never starts another one
     DeletionScope scope;
     ++mPass;
     mbUpdating = true;
@@ -65,11 +60,9 @@ void Logic::Update()
     {
         LogicComp* component = *mCursor;
         ++mCursor;
-        if (component->mLastPass == mPass)
-            continue; // re-registered during this pass: already reached
+        if (component->mLastPass == mPass) continue; // re-registered during this pass: already reached
         component->mLastPass = mPass;
-        if (!component->IsActive() || component->IsBeingDestroyed() || IsInPausedSpace(component))
-            continue;
+        if (!component->IsActive() || component->IsBeingDestroyed() || IsInPausedSpace(component)) continue;
         component->Update();
     }
     mbUpdating = false;

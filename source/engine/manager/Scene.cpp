@@ -45,8 +45,7 @@ void Scene::Update()
     for (std::size_t i = 0; i < mSpaces.size(); ++i)
     {
         auto* pause = mSpaces[i]->GetComponent<SpacePauseComp>();
-        if (!pause || !pause->paused)
-            mSpaces[i]->Update();
+        if (!pause || !pause->paused) mSpaces[i]->Update();
     }
 }
 
@@ -80,8 +79,7 @@ void Scene::OnCreateNewScene(Kiv_CreateNewSceneEvent& event)
 
 GameObject* Scene::AddSpace(GameObject* space, const std::string& name, int layer)
 {
-    if (!space)
-        return nullptr;
+    if (!space) return nullptr;
     if (std::find(mSpaces.begin(), mSpaces.end(), space) != mSpaces.end())
         return space; // already held: never listed (and so never destroyed) twice
     if (layer == -1)
@@ -93,20 +91,18 @@ GameObject* Scene::AddSpace(GameObject* space, const std::string& name, int laye
     }
     mSpaces.push_back(space);
     space->SetName(name);
-    if (!space->GetComponent<SpaceRenderComp>())
-        space->AddComponent(new SpaceRenderComp())->SetVisible(true);
-    if (!space->GetComponent<SpacePauseComp>())
-        space->AddComponent(new SpacePauseComp())->paused = false;
+    if (!space->GetComponent<SpaceRenderComp>()) space->AddComponent(new SpaceRenderComp())->SetVisible(true);
+    if (!space->GetComponent<SpacePauseComp>()) space->AddComponent(new SpacePauseComp())->paused = false;
     std::stable_sort(mSpaces.begin(), mSpaces.end(),
-                     [](const GameObject* a, const GameObject* b) { return a->GetSpaceId() < b->GetSpaceId(); });
+                     [](const GameObject* a, const GameObject* b)
+                     { return a->GetSpaceId() < b->GetSpaceId(); });
     return space;
 }
 
 void Scene::RemoveSpace(GameObject* space)
 {
     auto it = std::find(mSpaces.begin(), mSpaces.end(), space);
-    if (!space || it == mSpaces.end())
-        return;
+    if (!space || it == mSpaces.end()) return;
     const std::size_t index = static_cast<std::size_t>(it - mSpaces.begin());
     const int layer = space->GetSpaceId();
     PhysicsManager::Instance()->RemoveSpace(space);
@@ -115,20 +111,16 @@ void Scene::RemoveSpace(GameObject* space)
         for (std::size_t i = index; i < mSpaces.size(); ++i)
             mSpaces[i]->SetSpaceId(mSpaces[i]->GetSpaceId() - 1);
     // The drawing lists are filed by layer: they follow the renumbered spaces.
-    if (Graphics::Exists())
-        Graphics::Instance()->FollowSpaceLayers();
+    if (Graphics::Exists()) Graphics::Instance()->FollowSpaceLayers();
 }
 
 void Scene::MoveSpace(GameObject* space, std::size_t position)
 {
-    if (!space || position >= mSpaces.size() || space->GetSpaceId() == 0)
-        return;
-    if (position == 0 && mSpaces.front()->GetSpaceId() == 0)
-        return;
+    if (!space || position >= mSpaces.size() || space->GetSpaceId() == 0) return;
+    if (position == 0 && mSpaces.front()->GetSpaceId() == 0) return;
     auto it = std::find_if(mSpaces.begin(), mSpaces.end(),
                            [&](const GameObject* s) { return s->GetSpaceId() == space->GetSpaceId(); });
-    if (it == mSpaces.end())
-        return;
+    if (it == mSpaces.end()) return;
     std::size_t index = static_cast<std::size_t>(it - mSpaces.begin());
     while (index != position)
     {
@@ -141,8 +133,7 @@ void Scene::MoveSpace(GameObject* space, std::size_t position)
         std::swap(mSpaces[index], mSpaces[neighbour]);
         index = neighbour;
     }
-    if (Graphics::Exists())
-        Graphics::Instance()->FollowSpaceLayers();
+    if (Graphics::Exists()) Graphics::Instance()->FollowSpaceLayers();
 }
 
 void Scene::UnloadAll()
@@ -156,23 +147,20 @@ void Scene::UnloadAll()
 void Scene::OnRootDestroyed(GameObject* root)
 {
     auto it = std::find(mSpaces.begin(), mSpaces.end(), root);
-    if (it != mSpaces.end())
-        mSpaces.erase(it);
+    if (it != mSpaces.end()) mSpaces.erase(it);
 }
 
 GameObject* Scene::GetSpace(const std::string& name) const
 {
     for (GameObject* space : mSpaces)
-        if (space->GetName() == name)
-            return space;
+        if (space->GetName() == name) return space;
     return nullptr;
 }
 
 GameObject* Scene::GetSpaceByLayer(int layer) const
 {
     for (GameObject* space : mSpaces)
-        if (space->GetSpaceId() == layer)
-            return space;
+        if (space->GetSpaceId() == layer) return space;
     return nullptr;
 }
 
@@ -182,8 +170,7 @@ GameObject* Scene::GetSpaceByLayer(int layer) const
 GameObject* Scene::FindObject(const std::string& name) const
 {
     for (GameObject* space : mSpaces)
-        if (GameObject* found = space->FindChildByName(name))
-            return found;
+        if (GameObject* found = space->FindChildByName(name)) return found;
     return nullptr;
 }
 
@@ -197,10 +184,8 @@ GameObject* Scene::FindObjectById(int id) const
 {
     for (GameObject* space : mSpaces)
     {
-        if (space->GetId() == id)
-            return space;
-        if (GameObject* found = space->FindChildById(id))
-            return found;
+        if (space->GetId() == id) return space;
+        if (GameObject* found = space->FindChildById(id)) return found;
     }
     return nullptr;
 }
@@ -208,8 +193,7 @@ GameObject* Scene::FindObjectById(int id) const
 GameObject* Scene::CreateObject(const std::string& spaceName, const std::string& objectName)
 {
     GameObject* space = GetSpace(spaceName);
-    if (!space)
-        return nullptr;
+    if (!space) return nullptr;
     auto* object = new GameObject(objectName);
     object->AddComponent(new TransformComp());
     if (!space->AddChild(object))
@@ -223,8 +207,7 @@ GameObject* Scene::CreateObject(const std::string& spaceName, const std::string&
 GameObject* Scene::CreateFromArchetype(const std::string& spaceName, const std::string& archetypeName)
 {
     GameObject* space = GetSpace(spaceName);
-    if (!space)
-        return nullptr;
+    if (!space) return nullptr;
     auto* object = new GameObject(archetypeName);
     if (!space->AddChild(object))
     {
@@ -239,8 +222,7 @@ GameObject* Scene::SpawnDestroyPart(const std::string& spaceName, const glm::vec
 {
     GameObject* part = CreateFromArchetype(spaceName, "DestroyPart");
     if (part)
-        if (auto* transform = part->GetComponent<TransformComp>())
-            transform->Local().position = position;
+        if (auto* transform = part->GetComponent<TransformComp>()) transform->Local().position = position;
     return part;
 }
 
@@ -268,8 +250,7 @@ Scene::Prepared Scene::Prepare(const json& document) const
 {
     Prepared prepared;
     const json& name = JsonRules::Member(document, "sceneName");
-    if (!name.is_null())
-        prepared.name = JsonRules::ReadString(name);
+    if (!name.is_null()) prepared.name = JsonRules::ReadString(name);
     const json& spaces = JsonRules::RequireArray(JsonRules::Member(document, "spaces"));
     prepared.resources = JsonRules::Member(document, "resources");
 
@@ -301,8 +282,7 @@ void Scene::Discard(Prepared& prepared)
 
 void Scene::Install(Prepared& prepared)
 {
-    if (!prepared.name.empty())
-        SetSceneName(prepared.name);
+    if (!prepared.name.empty()) SetSceneName(prepared.name);
     if (LoadResourcesFlag && !prepared.resources.is_null())
         ResourceManager::Instance()->FromJson(prepared.resources);
     LayerCounter = 0;
@@ -365,8 +345,7 @@ bool Scene::Replace(const std::string& text, bool loadDefaultResources)
         std::printf("Scene \"%s\" failed while starting: %s\n", mSceneName.c_str(), e.what());
         Discard(prepared);
     }
-    if (loadDefaultResources)
-        resources->ReleaseKeepAlive();
+    if (loadDefaultResources) resources->ReleaseKeepAlive();
     undo->SetSuppressed(false);
     undo->ClearHistory();
     return true;
@@ -397,8 +376,7 @@ bool Scene::Load(const std::string& name)
 bool Scene::Reload()
 {
     const std::optional<std::string> text = ReadTextFile(GetScenePath());
-    if (!text)
-        return false;
+    if (!text) return false;
     LoadResourcesFlag = false;
     const bool loaded = Replace(*text, false);
     LoadResourcesFlag = true;
@@ -423,8 +401,7 @@ bool Scene::New(const std::string& name)
 
 bool Scene::Save()
 {
-    if (!Archetype::Instance()->Save())
-        std::printf("Could not write %s\n", Archetype::kFilePath);
+    if (!Archetype::Instance()->Save()) std::printf("Could not write %s\n", Archetype::kFilePath);
     if (!CollisionTable::Instance()->SaveFile(kCollisionTablePath))
         std::printf("Could not write %s\n", kCollisionTablePath);
     bool saved = false;
@@ -441,13 +418,11 @@ bool Scene::Save()
 
 bool Scene::SaveAs(const std::string& name)
 {
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     const std::string remembered = mSceneName;
     SetSceneName(name);
     const bool saved = Save();
-    if (!remembered.empty())
-        mSceneName = remembered;
+    if (!remembered.empty()) mSceneName = remembered;
     return saved;
 }
 

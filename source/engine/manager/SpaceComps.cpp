@@ -13,11 +13,9 @@ SpaceRenderComp::SpaceRenderComp()
 
 void SpaceRenderComp::SetVisible(bool visible)
 {
-    if (visible == mbDefaultRenderState.value)
-        return;
+    if (visible == mbDefaultRenderState.value) return;
     mbDefaultRenderState.value = visible;
-    if (!mOwner)
-        return;
+    if (!mOwner) return;
     Kiv_SetSpaceVisibilityEvent event(mOwner, visible);
     mOwner->DispatchDown(event);
 }

@@ -28,8 +28,7 @@ public:
     bool paused = false;
 };
 
-template <>
-struct TypeNameOf<SpacePauseComp>
+template <> struct TypeNameOf<SpacePauseComp>
 {
     static std::string Get() { return "Kiv::IComp"; }
     static std::string Parent() { return "Kiv::IBase"; }

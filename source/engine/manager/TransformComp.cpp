@@ -46,14 +46,11 @@ void JsonTraits<Transform3D>::Read(const json& j, Transform3D& t)
 {
     Transform3D read = t;
     const json& pos = JsonRules::Member(j, "pos");
-    if (!pos.is_null())
-        Vec3FromJson(pos, read.position);
+    if (!pos.is_null()) Vec3FromJson(pos, read.position);
     const json& scale = JsonRules::Member(j, "scale");
-    if (!scale.is_null())
-        Vec3FromJson(scale, read.scale);
+    if (!scale.is_null()) Vec3FromJson(scale, read.scale);
     const json& rot = JsonRules::Member(j, "rot");
-    if (!rot.is_null())
-        read.rotation = JsonRules::ReadFloat(rot);
+    if (!rot.is_null()) read.rotation = JsonRules::ReadFloat(rot);
     t = read;
 }
 
@@ -71,23 +68,20 @@ TransformComp::TransformComp(const Transform3D& transform)
 
 TransformComp::~TransformComp()
 {
-    if (mOwner && mOwner->GetTransform() == this)
-        mOwner->SetTransform(nullptr);
+    if (mOwner && mOwner->GetTransform() == this) mOwner->SetTransform(nullptr);
     // Also when the owner's cache never held it: it may sit in an ancestor's chain, and in the queue.
     Placement::StructureChanged();
 }
 
 void TransformComp::Initialize()
 {
-    if (mOwner)
-        mOwner->SetTransform(this);
+    if (mOwner) mOwner->SetTransform(this);
     Placement::StructureChanged();
 }
 
 void TransformComp::Shutdown()
 {
-    if (mOwner)
-        mOwner->SetTransform(nullptr);
+    if (mOwner) mOwner->SetTransform(nullptr);
     Placement::StructureChanged();
 }
 
@@ -100,11 +94,9 @@ void TransformComp::FromJson(const json& j)
 Transform3D TransformComp::GetWorldTransform() const
 {
     GameObject* parent = mOwner ? mOwner->GetParent() : nullptr;
-    if (!parent)
-        return mLocal.value;
+    if (!parent) return mLocal.value;
     auto* parentTransform = static_cast<TransformComp*>(parent->GetComponentDerivedFrom<TransformComp>());
-    if (!parentTransform)
-        return mLocal.value;
+    if (!parentTransform) return mLocal.value;
     return parentTransform->GetWorldTransform().Combine(mLocal.value);
 }
 

@@ -25,8 +25,7 @@ struct Transform3D
     bool operator==(const Transform3D& other) const;
 };
 
-template <>
-struct JsonTraits<Transform3D>
+template <> struct JsonTraits<Transform3D>
 {
     // {"pos": vec3, "scale": vec3, "rot": number}; a missing key leaves that part unchanged.
     static void Write(json& j, const Transform3D& t);

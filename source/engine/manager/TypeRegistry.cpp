@@ -16,8 +16,7 @@ std::map<std::string, std::unique_ptr<TypeNode>>& Registry()
 TypeNode* FindOrCreate(const std::string& name)
 {
     auto& slot = Registry()[name];
-    if (!slot)
-        slot = std::make_unique<TypeNode>();
+    if (!slot) slot = std::make_unique<TypeNode>();
     return slot.get();
 }
 } // namespace
@@ -42,8 +41,7 @@ TypeNode* FindTypeNode(const std::string& typeName)
 bool IsTypeOrDerived(const TypeNode* node, const TypeNode* target)
 {
     for (; node; node = node->parent)
-        if (node == target)
-            return true;
+        if (node == target) return true;
     return false;
 }
 

@@ -27,8 +27,7 @@ TypeNode* FindTypeNode(const std::string& typeName);
 bool IsTypeOrDerived(const TypeNode* node, const TypeNode* target);
 
 // A class names itself with one of the macros below; external types specialise this trait.
-template <class T, class = void>
-struct TypeNameOf
+template <class T, class = void> struct TypeNameOf
 {
     static std::string Get()
     {
@@ -39,16 +38,14 @@ struct TypeNameOf
     static std::string Parent() { return T::KivParentName(); }
 };
 
-template <class T>
-std::string GetTypeName()
+template <class T> std::string GetTypeName()
 {
     return TypeNameOf<std::remove_cv_t<T>>::Get();
 }
 
 // T's node, registered under its direct base (or under "NULL" for a root class). The node never
 // changes, so it is looked up once per type.
-template <class T>
-TypeNode* GetType()
+template <class T> TypeNode* GetType()
 {
     using U = std::remove_cv_t<T>;
     static TypeNode* const node = RegisterType(TypeNameOf<U>::Get().c_str(), TypeNameOf<U>::Parent().c_str());
@@ -58,19 +55,34 @@ TypeNode* GetType()
 } // namespace Kiv
 
 // Static type information only (for abstract bases that never report a node of their own).
-#define KIV_TYPE_INFO(Self, Parent, Name)                                                                     \
-public:                                                                                                       \
-    using KivSelf = Self;                                                                                     \
-    static std::string KivTypeName() { return Name; }                                                         \
-    static std::string KivParentName() { return ::Kiv::GetTypeName<Parent>(); }
+#define KIV_TYPE_INFO(Self, Parent, Name)                                                                    \
+public:                                                                                                      \
+    using KivSelf = Self;                                                                                    \
+    static std::string KivTypeName()                                                                         \
+    {                                                                                                        \
+        return Name;                                                                                         \
+    }                                                                                                        \
+    static std::string KivParentName()                                                                       \
+    {                                                                                                        \
+        return ::Kiv::GetTypeName<Parent>();                                                                 \
+    }
 
-#define KIV_ROOT_TYPE_INFO(Self, Name)                                                                        \
-public:                                                                                                       \
-    using KivSelf = Self;                                                                                     \
-    static std::string KivTypeName() { return Name; }                                                         \
-    static std::string KivParentName() { return "NULL"; }
+#define KIV_ROOT_TYPE_INFO(Self, Name)                                                                       \
+public:                                                                                                      \
+    using KivSelf = Self;                                                                                    \
+    static std::string KivTypeName()                                                                         \
+    {                                                                                                        \
+        return Name;                                                                                         \
+    }                                                                                                        \
+    static std::string KivParentName()                                                                       \
+    {                                                                                                        \
+        return "NULL";                                                                                       \
+    }
 
 // Static type information and the virtual GetType override.
-#define KIV_TYPE(Self, Parent, Name)                                                                          \
-    KIV_TYPE_INFO(Self, Parent, Name)                                                                         \
-    ::Kiv::TypeNode* GetType() const override { return ::Kiv::GetType<Self>(); }
+#define KIV_TYPE(Self, Parent, Name)                                                                         \
+    KIV_TYPE_INFO(Self, Parent, Name)                                                                        \
+    ::Kiv::TypeNode* GetType() const override                                                                \
+    {                                                                                                        \
+        return ::Kiv::GetType<Self>();                                                                       \
+    }

@@ -59,7 +59,8 @@ Bounds BoundsOf(const Transform3D& world, ECollisionShape shape)
             ey = std::max(ey, hy);
         }
     }
-    const float pad = 1.0e-4f * (std::fabs(world.position.x) + std::fabs(world.position.y) + ex + ey) + 1.0e-4f;
+    const float pad =
+        1.0e-4f * (std::fabs(world.position.x) + std::fabs(world.position.y) + ex + ey) + 1.0e-4f;
     ex += pad;
     ey += pad;
     return {{world.position.x - ex, world.position.y - ey}, {world.position.x + ex, world.position.y + ey}};
@@ -67,7 +68,8 @@ Bounds BoundsOf(const Transform3D& world, ECollisionShape shape)
 
 bool Finite(const Bounds& b)
 {
-    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y);
 }
 
 bool Encloses(const Bounds& outer, const Bounds& inner)
@@ -119,8 +121,7 @@ void NeighbourList::Insert(std::uint32_t value)
     }
     else
     {
-        if (mSize == kInPlace)
-            mMore.assign(mInPlace, mInPlace + kInPlace);
+        if (mSize == kInPlace) mMore.assign(mInPlace, mInPlace + kInPlace);
         mMore.insert(std::lower_bound(mMore.begin(), mMore.end(), value), value);
     }
     ++mSize;
@@ -131,8 +132,7 @@ void NeighbourList::Erase(std::uint32_t value)
     std::uint32_t* first = mSize <= kInPlace ? mInPlace : mMore.data();
     std::uint32_t* last = first + mSize;
     std::uint32_t* at = std::lower_bound(first, last, value);
-    if (at == last || *at != value)
-        return;
+    if (at == last || *at != value) return;
     std::copy(at + 1, last, at);
     --mSize;
     if (mSize == kInPlace)
@@ -180,8 +180,7 @@ std::size_t ColliderSpace::Add(CollisionComp* collider)
 
 void ColliderSpace::Remove(std::size_t index, const CollisionComp* collider)
 {
-    if (index >= mSlots.size() || mPlaced[index].collider != collider)
-        return;
+    if (index >= mSlots.size() || mPlaced[index].collider != collider) return;
     Unfile(index);
     LinkSlot(index, nullptr, -1);
     mSlots[index].valid = false;
@@ -191,8 +190,7 @@ void ColliderSpace::Remove(std::size_t index, const CollisionComp* collider)
     --mLive;
     // What the physics step remembers about where colliders are registered is read again.
     Placement::StructureChanged();
-    if (mLocks == 0)
-        Compact();
+    if (mLocks == 0) Compact();
 }
 
 std::vector<CollisionComp*> ColliderSpace::Colliders() const
@@ -200,16 +198,14 @@ std::vector<CollisionComp*> ColliderSpace::Colliders() const
     std::vector<CollisionComp*> live;
     live.reserve(mLive);
     for (const Placed& slot : mPlaced)
-        if (slot.collider)
-            live.push_back(slot.collider);
+        if (slot.collider) live.push_back(slot.collider);
     return live;
 }
 
 void ColliderSpace::DetachAll()
 {
     for (const Placed& slot : mPlaced)
-        if (slot.collider)
-            slot.collider->mRegisteredSpace = nullptr;
+        if (slot.collider) slot.collider->mRegisteredSpace = nullptr;
     mSlots.clear();
     mPlaced.clear();
     mOwners.clear();
@@ -219,16 +215,14 @@ void ColliderSpace::DetachAll()
 
 void ColliderSpace::Unlock()
 {
-    if (--mLocks == 0)
-        Compact();
+    if (--mLocks == 0) Compact();
 }
 
 void ColliderSpace::Compact()
 {
     // Emptied slots are squeezed out once they outnumber the live ones, keeping the order.
     const std::size_t empty = mSlots.size() - mLive;
-    if (empty <= std::max<std::size_t>(16, mLive))
-        return;
+    if (empty <= std::max<std::size_t>(16, mLive)) return;
     std::vector<Placed> kept;
     kept.reserve(mLive);
     for (const Placed& slot : mPlaced)
@@ -275,11 +269,9 @@ void ColliderSpace::ForgetAll()
 
 void ColliderSpace::TransformMoved(const TransformComp* transform)
 {
-    if (mAllStale)
-        return;
+    if (mAllStale) return;
     auto it = mDependents.find(transform);
-    if (it == mDependents.end())
-        return;
+    if (it == mDependents.end()) return;
     for (int key : it->second)
     {
         if (key >= 0)
@@ -292,8 +284,7 @@ void ColliderSpace::TransformMoved(const TransformComp* transform)
 void ColliderSpace::MarkSlot(std::size_t index)
 {
     Slot& slot = mSlots[index];
-    if (slot.dirty)
-        return;
+    if (slot.dirty) return;
     slot.dirty = true;
     mDirtySlots.push_back(static_cast<std::uint32_t>(index));
 }
@@ -301,25 +292,21 @@ void ColliderSpace::MarkSlot(std::size_t index)
 void ColliderSpace::MarkNode(int index)
 {
     Node& node = mNodes[static_cast<std::size_t>(index)];
-    if (node.dirty)
-        return;
+    if (node.dirty) return;
     node.dirty = true;
     mDirtyNodes.push_back(index);
 }
 
 void ColliderSpace::Depend(const TransformComp* transform, int key)
 {
-    if (transform)
-        mDependents[transform].push_back(key);
+    if (transform) mDependents[transform].push_back(key);
 }
 
 void ColliderSpace::Undepend(const TransformComp* transform, int key)
 {
-    if (!transform)
-        return;
+    if (!transform) return;
     auto it = mDependents.find(transform);
-    if (it == mDependents.end())
-        return;
+    if (it == mDependents.end()) return;
     std::vector<int>& keys = it->second;
     auto found = std::find(keys.begin(), keys.end(), key);
     if (found != keys.end())
@@ -327,8 +314,7 @@ void ColliderSpace::Undepend(const TransformComp* transform, int key)
         *found = keys.back();
         keys.pop_back();
     }
-    if (keys.empty())
-        mDependents.erase(it);
+    if (keys.empty()) mDependents.erase(it);
 }
 
 void ColliderSpace::LinkSlot(std::size_t index, const TransformComp* transform, int parentNode)
@@ -367,7 +353,8 @@ void ColliderSpace::LinkNode(int index, const TransformComp* transform, int pare
     }
     if (parentNode != node.parentNode)
     {
-        auto positionOf = [this](int n) -> std::uint32_t& { return mNodes[static_cast<std::size_t>(n)].posInParent; };
+        auto positionOf = [this](int n) -> std::uint32_t&
+        { return mNodes[static_cast<std::size_t>(n)].posInParent; };
         if (node.parentNode >= 0)
             EraseAt(mNodes[static_cast<std::size_t>(node.parentNode)].children, node.posInParent, positionOf);
         if (parentNode >= 0)
@@ -414,12 +401,12 @@ void ColliderSpace::VerifyNode(int index)
 {
     // Reached only through the current parent links of live colliders' owners (or through the
     // links of a signal, which no structure change has touched since), so the object is alive.
-    if (mNodes[static_cast<std::size_t>(index)].checked == mRefreshCount)
-        return;
+    if (mNodes[static_cast<std::size_t>(index)].checked == mRefreshCount) return;
     mNodes[static_cast<std::size_t>(index)].checked = mRefreshCount;
     GameObject* object = mNodes[static_cast<std::size_t>(index)].object;
     GameObject* parent = object->GetParent();
-    const auto* transform = static_cast<const TransformComp*>(object->GetComponentDerivedFrom<TransformComp>());
+    const auto* transform =
+        static_cast<const TransformComp*>(object->GetComponentDerivedFrom<TransformComp>());
     int parentNode = -1;
     if (parent)
     {
@@ -432,8 +419,7 @@ void ColliderSpace::VerifyNode(int index)
     const bool same = node.version != 0 && parent == node.parent && transform == node.transform &&
                       parentNode == node.parentNode && (!above || above->version == node.parentVersion) &&
                       (!transform || SameBits(transform->Local(), node.local));
-    if (same)
-        return;
+    if (same) return;
     LinkNode(index, transform, parentNode);
     Node& changed = mNodes[static_cast<std::size_t>(index)];
     above = parentNode >= 0 ? &mNodes[static_cast<std::size_t>(parentNode)] : nullptr;
@@ -454,8 +440,7 @@ void ColliderSpace::Touch(int index)
 {
     // The node's world changed in this refresh: what hangs below it is read again.
     Node& node = mNodes[static_cast<std::size_t>(index)];
-    if (node.touched == mRefreshCount)
-        return;
+    if (node.touched == mRefreshCount) return;
     node.touched = mRefreshCount;
     for (std::uint32_t slot : node.slots)
         MarkSlot(slot);
@@ -463,8 +448,7 @@ void ColliderSpace::Touch(int index)
     {
         const int child = mNodes[static_cast<std::size_t>(index)].children[c];
         VerifyNode(child);
-        if (mNodes[static_cast<std::size_t>(child)].changed == mRefreshCount)
-            Touch(child);
+        if (mNodes[static_cast<std::size_t>(child)].changed == mRefreshCount) Touch(child);
     }
 }
 
@@ -486,11 +470,10 @@ bool ColliderSpace::VerifySlot(std::size_t index)
     const Node* above = parentNode >= 0 ? &mNodes[static_cast<std::size_t>(parentNode)] : nullptr;
     const bool same = slot.valid && collider == slot.seenCollider && owner == slot.owner &&
                       transform == slot.transform && parent == slot.parent && parentNode == slot.parentNode &&
-                      (!above || above->version == slot.parentVersion) && collider->GetShape() == slot.shape &&
-                      SameBits(collider->Local(), slot.colliderLocal) &&
+                      (!above || above->version == slot.parentVersion) &&
+                      collider->GetShape() == slot.shape && SameBits(collider->Local(), slot.colliderLocal) &&
                       (!transform || SameBits(transform->Local(), slot.ownerLocal));
-    if (same)
-        return false;
+    if (same) return false;
     LinkSlot(index, transform, parentNode);
     slot.seenCollider = collider;
     slot.owner = owner;
@@ -499,8 +482,7 @@ bool ColliderSpace::VerifySlot(std::size_t index)
     slot.parentVersion = above ? above->version : 0;
     slot.shape = collider->GetShape();
     slot.colliderLocal = collider->Local();
-    if (transform)
-        slot.ownerLocal = transform->Local();
+    if (transform) slot.ownerLocal = transform->Local();
     return true;
 }
 
@@ -509,15 +491,13 @@ bool ColliderSpace::VerifyValues(std::size_t index)
     // Since the last full re-read of the slot nothing but the values of transforms can have
     // changed: anything else is a structure change, which re-reads everything.
     Slot& slot = mSlots[index];
-    if (!slot.valid)
-        return VerifySlot(index);
+    if (!slot.valid) return VerifySlot(index);
     const Node* above = slot.parentNode >= 0 ? &mNodes[static_cast<std::size_t>(slot.parentNode)] : nullptr;
     if ((!above || above->version == slot.parentVersion) &&
         (!slot.transform || SameBits(slot.transform->Local(), slot.ownerLocal)))
         return false;
     slot.parentVersion = above ? above->version : 0;
-    if (slot.transform)
-        slot.ownerLocal = slot.transform->Local();
+    if (slot.transform) slot.ownerLocal = slot.transform->Local();
     return true;
 }
 
@@ -537,8 +517,7 @@ bool ColliderSpace::ReadFlags(std::size_t index)
 
 void ColliderSpace::ColliderChanged(std::size_t index, const CollisionComp* collider)
 {
-    if (index < mPlaced.size() && mPlaced[index].collider == collider)
-        ReadFlags(index);
+    if (index < mPlaced.size() && mPlaced[index].collider == collider) ReadFlags(index);
 }
 
 void ColliderSpace::Recompute(std::size_t index)
@@ -547,7 +526,8 @@ void ColliderSpace::Recompute(std::size_t index)
     Transform3D ownerWorld;
     if (slot.transform)
     {
-        const Node* above = slot.parentNode >= 0 ? &mNodes[static_cast<std::size_t>(slot.parentNode)] : nullptr;
+        const Node* above =
+            slot.parentNode >= 0 ? &mNodes[static_cast<std::size_t>(slot.parentNode)] : nullptr;
         ownerWorld = above && above->hasWorld ? above->world.Combine(slot.ownerLocal) : slot.ownerLocal;
     }
     Placed& placed = mPlaced[index];
@@ -562,8 +542,7 @@ void ColliderSpace::Recompute(std::size_t index)
         Unfile(index);
         return;
     }
-    if (slot.isFiled && Encloses(slot.filed, placed.bounds) && !TooLoose(slot.filed, placed.bounds))
-        return;
+    if (slot.isFiled && Encloses(slot.filed, placed.bounds) && !TooLoose(slot.filed, placed.bounds)) return;
     // Filed tightly at first; a collider that moves is filed with room to move.
     File(index, slot.isFiled ? Enlarged(placed.bounds, MarginOf(placed.bounds)) : placed.bounds);
 }
@@ -576,8 +555,7 @@ bool ColliderSpace::Refresh()
         VerifyAll();
     else
         VerifyDirty();
-    if (sCheckSignals)
-        CheckSignals();
+    if (sCheckSignals) CheckSignals();
     if (mGrid.Size() >= 2 * mFiledAtCellChoice + 8 || 4 * mGrid.Size() + 8 < mFiledAtCellChoice)
         ChooseCellSize();
     return mChangeCount != before;
@@ -592,8 +570,7 @@ void ColliderSpace::VerifyAll()
     for (int index : mDirtyNodes)
         mNodes[static_cast<std::size_t>(index)].dirty = false;
     mDirtyNodes.clear();
-    if (mNodes.size() > 4 * mLive + 64)
-        ForgetNodes();
+    if (mNodes.size() > 4 * mLive + 64) ForgetNodes();
     // The reads of one slot depend on each other (collider, owner, transform); fetching a few slots
     // ahead lets the memory system work on many of them at once.
     constexpr std::size_t kAhead = 6;
@@ -606,8 +583,7 @@ void ColliderSpace::VerifyAll()
                 Prefetch(next.owner, sizeof(GameObject));
                 Prefetch(next.transform, sizeof(TransformComp));
             }
-        if (mPlaced[i].collider && VerifySlot(i))
-            Recompute(i);
+        if (mPlaced[i].collider && VerifySlot(i)) Recompute(i);
     }
     PruneNodes();
 }
@@ -647,16 +623,14 @@ void ColliderSpace::VerifyDirty()
         const int index = mDirtyNodes[k];
         mNodes[static_cast<std::size_t>(index)].dirty = false;
         VerifyNode(index);
-        if (mNodes[static_cast<std::size_t>(index)].changed == mRefreshCount)
-            Touch(index);
+        if (mNodes[static_cast<std::size_t>(index)].changed == mRefreshCount) Touch(index);
     }
     mDirtyNodes.clear();
     for (std::size_t k = 0; k < mDirtySlots.size(); ++k)
     {
         const std::uint32_t index = mDirtySlots[k];
         mSlots[index].dirty = false;
-        if (mPlaced[index].collider && VerifyValues(index))
-            Recompute(index);
+        if (mPlaced[index].collider && VerifyValues(index)) Recompute(index);
     }
     mDirtySlots.clear();
 }
@@ -667,10 +641,8 @@ void ColliderSpace::CheckSignals()
     std::size_t missed = 0;
     for (std::size_t i = 0; i < mSlots.size(); ++i)
     {
-        if (!mPlaced[i].collider)
-            continue;
-        if (ReadFlags(i))
-            ++missed;
+        if (!mPlaced[i].collider) continue;
+        if (ReadFlags(i)) ++missed;
         if (VerifySlot(i))
         {
             Recompute(i);
@@ -682,8 +654,7 @@ void ColliderSpace::CheckSignals()
 
 void ColliderSpace::RefreshSlot(std::size_t index)
 {
-    if (mPlaced[index].collider && VerifyValues(index))
-        Recompute(index);
+    if (mPlaced[index].collider && VerifyValues(index)) Recompute(index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -707,8 +678,7 @@ void ColliderSpace::File(std::size_t index, const Bounds& filed)
     slot.filed = filed;
     slot.isFiled = true;
     mGrid.Place(entry, filed);
-    if (mGrid.Size() == 1)
-        mReach = filed;
+    if (mGrid.Size() == 1) mReach = filed;
     mReach = {glm::min(mReach.min, filed.min), glm::max(mReach.max, filed.max)};
     mMaxAbsZ = std::max(mMaxAbsZ, std::fabs(mPlaced[index].world.position.z));
     mMaxSize = std::max({mMaxSize, filed.max.x - filed.min.x, filed.max.y - filed.min.y});
@@ -717,13 +687,13 @@ void ColliderSpace::File(std::size_t index, const Bounds& filed)
     std::vector<std::uint32_t>& found = mFound;
     found.clear();
     const std::uint8_t stamp = NextStamp();
-    mGrid.Query(filed, [&](std::uint32_t other) {
-        if (other == entry || mVisitStamp[other] == stamp)
-            return;
-        mVisitStamp[other] = stamp;
-        if (mSlots[other].filed.Overlaps(filed))
-            found.push_back(other);
-    });
+    mGrid.Query(filed,
+                [&](std::uint32_t other)
+                {
+                    if (other == entry || mVisitStamp[other] == stamp) return;
+                    mVisitStamp[other] = stamp;
+                    if (mSlots[other].filed.Overlaps(filed)) found.push_back(other);
+                });
     std::sort(found.begin(), found.end());
     const NeighbourList& old = mNeighbours[index];
     const std::uint32_t* o = old.begin();
@@ -746,8 +716,7 @@ void ColliderSpace::File(std::size_t index, const Bounds& filed)
 void ColliderSpace::Unfile(std::size_t index)
 {
     Slot& slot = mSlots[index];
-    if (!slot.isFiled)
-        return;
+    if (!slot.isFiled) return;
     const auto entry = static_cast<std::uint32_t>(index);
     mGrid.Remove(entry);
     for (std::uint32_t other : mNeighbours[index])
@@ -764,11 +733,12 @@ void ColliderSpace::ChooseCellSize()
     sizes.reserve(mSlots.size());
     for (const Slot& slot : mSlots)
         if (slot.isFiled)
-            sizes.push_back(std::max(slot.filed.max.x - slot.filed.min.x, slot.filed.max.y - slot.filed.min.y));
+            sizes.push_back(
+                std::max(slot.filed.max.x - slot.filed.min.x, slot.filed.max.y - slot.filed.min.y));
     mFiledAtCellChoice = sizes.size();
-    if (sizes.empty())
-        return;
-    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+    if (sizes.empty()) return;
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2),
+                     sizes.end());
     const float cell = std::clamp(2.0f * sizes[sizes.size() / 2], 1.0f, 1.0e6f);
     mGrid.Reset(cell);
     mMaxAbsZ = 0.0f;
@@ -777,13 +747,14 @@ void ColliderSpace::ChooseCellSize()
     for (std::size_t i = 0; i < mSlots.size(); ++i)
     {
         const Slot& slot = mSlots[i];
-        if (!slot.isFiled)
-            continue;
+        if (!slot.isFiled) continue;
         mGrid.Place(static_cast<std::uint32_t>(i), slot.filed);
-        mReach = first ? slot.filed : Bounds{glm::min(mReach.min, slot.filed.min), glm::max(mReach.max, slot.filed.max)};
+        mReach = first ? slot.filed
+                       : Bounds{glm::min(mReach.min, slot.filed.min), glm::max(mReach.max, slot.filed.max)};
         first = false;
         mMaxAbsZ = std::max(mMaxAbsZ, std::fabs(mPlaced[i].world.position.z));
-        mMaxSize = std::max({mMaxSize, slot.filed.max.x - slot.filed.min.x, slot.filed.max.y - slot.filed.min.y});
+        mMaxSize =
+            std::max({mMaxSize, slot.filed.max.x - slot.filed.min.x, slot.filed.max.y - slot.filed.min.y});
     }
 }
 
@@ -791,16 +762,16 @@ bool ColliderSpace::Walkable(const glm::vec3& origin, const glm::vec3& direction
 {
     // A ray leaving the plane meets boxes the plane's grid cannot find; non-finite, vanishing or
     // enormous rays and coordinates beyond the grid's reach are rare enough to test everything.
-    if (direction.z != 0.0f || !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) ||
-        !std::isfinite(direction.x) || !std::isfinite(direction.y))
+    if (direction.z != 0.0f || !std::isfinite(origin.x) || !std::isfinite(origin.y) ||
+        !std::isfinite(origin.z) || !std::isfinite(direction.x) || !std::isfinite(direction.y))
         return false;
-    const double length = static_cast<double>(direction.x) * direction.x + static_cast<double>(direction.y) * direction.y;
-    if (!(length >= 1.0e-20 && length <= 1.0e20))
-        return false;
+    const double length =
+        static_cast<double>(direction.x) * direction.x + static_cast<double>(direction.y) * direction.y;
+    if (!(length >= 1.0e-20 && length <= 1.0e20)) return false;
     const float limit = 1.0e7f * mGrid.CellSize();
     auto within = [limit](float v) { return std::fabs(v) < limit; };
-    return within(origin.x) && within(origin.y) && within(origin.z) && within(mReach.min.x) && within(mReach.min.y) &&
-           within(mReach.max.x) && within(mReach.max.y) && within(mMaxAbsZ);
+    return within(origin.x) && within(origin.y) && within(origin.z) && within(mReach.min.x) &&
+           within(mReach.min.y) && within(mReach.max.x) && within(mReach.max.y) && within(mMaxAbsZ);
 }
 
 } // namespace Kiv

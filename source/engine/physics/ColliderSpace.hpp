@@ -91,7 +91,10 @@ public:
     const Bounds& GetBounds(std::size_t slot) const { return mPlaced[slot].bounds; }
     // The collider's shape as the placement was computed with it, and its tag id, active flag and
     // liveness (CollisionMgr::IsLive) as they are now.
-    ECollisionShape Shape(std::size_t slot) const { return static_cast<ECollisionShape>(mPlaced[slot].shape); }
+    ECollisionShape Shape(std::size_t slot) const
+    {
+        return static_cast<ECollisionShape>(mPlaced[slot].shape);
+    }
     int TagId(std::size_t slot) const { return mPlaced[slot].tagId; }
     bool IsActive(std::size_t slot) const { return mPlaced[slot].active; }
     bool IsLive(std::size_t slot) const { return mPlaced[slot].live; }
@@ -233,8 +236,7 @@ void ColliderSpace::ForEachOnRay(const glm::vec3& origin, const glm::vec3& direc
     if (!Walkable(origin, direction))
     {
         for (std::size_t slot = 0; slot < mSlots.size(); ++slot)
-            if (mPlaced[slot].placed)
-                visit(slot);
+            if (mPlaced[slot].placed) visit(slot);
         return;
     }
     // The ray tests round. The circle test accepts rays passing up to about 1e-3 of the circle's
@@ -256,22 +258,25 @@ void ColliderSpace::ForEachOnRay(const glm::vec3& origin, const glm::vec3& direc
     const float nx = -direction.y * scale;
     const float ny = direction.x * scale;
     const std::uint8_t stamp = NextStamp();
-    mGrid.QueryBand({origin.x, origin.y}, {direction.x, direction.y}, base, kSlope, [&](std::uint32_t slot) {
-        if (mVisitStamp[slot] == stamp)
-            return;
-        mVisitStamp[slot] = stamp;
-        const Placed& placed = mPlaced[slot];
-        if (!placed.placed)
-            return;
-        const Bounds& b = placed.bounds;
-        const float far = std::max(std::fabs(b.min[major] - origin[major]), std::fabs(b.max[major] - origin[major]));
-        const bool circle = placed.shape == static_cast<std::uint8_t>(ECollisionShape::Circle);
-        const float margin = 1.5f * (circle ? base + kSlope * far : boxBase + kBoxSlope * far);
-        const float side = nx * ((b.min.x + b.max.x) * 0.5f - origin.x) + ny * ((b.min.y + b.max.y) * 0.5f - origin.y);
-        const float extent = std::fabs(nx) * (b.max.x - b.min.x) * 0.5f + std::fabs(ny) * (b.max.y - b.min.y) * 0.5f;
-        if (std::fabs(side) <= extent + margin)
-            visit(static_cast<std::size_t>(slot));
-    });
+    mGrid.QueryBand(
+        {origin.x, origin.y}, {direction.x, direction.y}, base, kSlope,
+        [&](std::uint32_t slot)
+        {
+            if (mVisitStamp[slot] == stamp) return;
+            mVisitStamp[slot] = stamp;
+            const Placed& placed = mPlaced[slot];
+            if (!placed.placed) return;
+            const Bounds& b = placed.bounds;
+            const float far =
+                std::max(std::fabs(b.min[major] - origin[major]), std::fabs(b.max[major] - origin[major]));
+            const bool circle = placed.shape == static_cast<std::uint8_t>(ECollisionShape::Circle);
+            const float margin = 1.5f * (circle ? base + kSlope * far : boxBase + kBoxSlope * far);
+            const float side =
+                nx * ((b.min.x + b.max.x) * 0.5f - origin.x) + ny * ((b.min.y + b.max.y) * 0.5f - origin.y);
+            const float extent =
+                std::fabs(nx) * (b.max.x - b.min.x) * 0.5f + std::fabs(ny) * (b.max.y - b.min.y) * 0.5f;
+            if (std::fabs(side) <= extent + margin) visit(static_cast<std::size_t>(slot));
+        });
 }
 
 } // namespace Kiv

@@ -13,9 +13,15 @@ void JsonTraits<ECollisionShape>::Read(const json& j, ECollisionShape& v)
 {
     switch (JsonRules::ReadInt(j))
     {
-    case 2: v = ECollisionShape::Circle; break;
-    case 4: v = ECollisionShape::OBB; break;
-    default: v = ECollisionShape::AABB; break;
+    case 2:
+        v = ECollisionShape::Circle;
+        break;
+    case 4:
+        v = ECollisionShape::OBB;
+        break;
+    default:
+        v = ECollisionShape::AABB;
+        break;
     }
 }
 
@@ -33,20 +39,16 @@ CollisionComp::CollisionComp(ECollisionShape shape)
 
 CollisionComp::~CollisionComp()
 {
-    if (mOwner && mOwner->GetMainCollider() == this)
-        mOwner->SetMainCollider(nullptr);
-    if (CollisionMgr::Exists())
-        CollisionMgr::Instance()->Unregister(this);
+    if (mOwner && mOwner->GetMainCollider() == this) mOwner->SetMainCollider(nullptr);
+    if (CollisionMgr::Exists()) CollisionMgr::Instance()->Unregister(this);
 }
 
 void CollisionComp::Initialize()
 {
     CollisionMgr::Instance()->Register(this);
-    if (mbIsMainCollider.value && mOwner)
-        mOwner->SetMainCollider(this);
+    if (mbIsMainCollider.value && mOwner) mOwner->SetMainCollider(this);
     CollisionTable* table = CollisionTable::Instance();
-    if (!table->HasTag(mCollisionType.value))
-        table->AddTag(mCollisionType.value);
+    if (!table->HasTag(mCollisionType.value)) table->AddTag(mCollisionType.value);
 }
 
 void CollisionComp::SetActive(bool active)
@@ -85,8 +87,7 @@ void CollisionComp::SetGhost(bool ghost)
 
 void CollisionComp::TellSpace()
 {
-    if (mRegisteredSpace && CollisionMgr::Exists())
-        CollisionMgr::Instance()->ColliderChanged(this);
+    if (mRegisteredSpace && CollisionMgr::Exists()) CollisionMgr::Instance()->ColliderChanged(this);
 }
 
 void CollisionComp::SetShape(ECollisionShape shape)
@@ -120,6 +121,5 @@ Transform3D CollisionComp::GetWorldTransform() const
     TransformComp* transform = mOwner ? mOwner->GetTransform() : nullptr;
     return Place(transform ? transform->GetWorldTransform() : Transform3D{}, mTransform.value);
 }
-
 
 } // namespace Kiv

@@ -16,8 +16,7 @@ namespace Kiv
 
 // Written as an unsigned number; read from any number (a float is taken as int): 2 is a circle, 4 a
 // rotated box, every other value an axis-aligned box.
-template <>
-struct JsonTraits<ECollisionShape>
+template <> struct JsonTraits<ECollisionShape>
 {
     static void Write(json& j, ECollisionShape v) { j = static_cast<unsigned>(v); }
     static void Read(const json& j, ECollisionShape& v);

@@ -27,7 +27,8 @@ struct CollisionContact
 bool AabbVsAabb(const glm::vec3& a, const glm::vec3& sizeA, const glm::vec3& b, const glm::vec3& sizeB,
                 CollisionContact& contact);
 // Measured in three dimensions. Coinciding centres give the normal (1, 0, 0).
-bool CircleVsCircle(const glm::vec3& a, float radiusA, const glm::vec3& b, float radiusB, CollisionContact& contact);
+bool CircleVsCircle(const glm::vec3& a, float radiusA, const glm::vec3& b, float radiusB,
+                    CollisionContact& contact);
 // The normal points from the box towards the circle.
 bool AabbVsCircle(const glm::vec3& box, float width, float height, const glm::vec3& centre, float radius,
                   CollisionContact& contact);

@@ -41,24 +41,20 @@ bool CollisionMgr::IsLive(const CollisionComp* collider)
 void CollisionMgr::Register(CollisionComp* collider)
 {
     GameObject* owner = collider ? collider->GetOwner() : nullptr;
-    if (!owner || collider->mRegisteredSpace)
-        return;
+    if (!owner || collider->mRegisteredSpace) return;
     GameObject* root = owner->GetRoot();
     std::shared_ptr<ColliderSpace>& space = mSpaces[root];
-    if (!space)
-        space = std::make_shared<ColliderSpace>();
+    if (!space) space = std::make_shared<ColliderSpace>();
     collider->mRegisteredSlot = space->Add(collider);
     collider->mRegisteredSpace = root;
 }
 
 void CollisionMgr::Unregister(CollisionComp* collider)
 {
-    if (!collider || !collider->mRegisteredSpace)
-        return;
+    if (!collider || !collider->mRegisteredSpace) return;
     auto it = mSpaces.find(collider->mRegisteredSpace);
     collider->mRegisteredSpace = nullptr;
-    if (it != mSpaces.end())
-        it->second->Remove(collider->mRegisteredSlot, collider);
+    if (it != mSpaces.end()) it->second->Remove(collider->mRegisteredSlot, collider);
 }
 
 void CollisionMgr::ColliderChanged(const CollisionComp* collider)
@@ -70,8 +66,7 @@ void CollisionMgr::ColliderChanged(const CollisionComp* collider)
 void CollisionMgr::RemoveSpace(GameObject* space)
 {
     auto it = mSpaces.find(space);
-    if (it == mSpaces.end())
-        return;
+    if (it == mSpaces.end()) return;
     it->second->DetachAll();
     it->second->MarkRemoved();
     mSpaces.erase(it);
@@ -102,8 +97,7 @@ ColliderSpace* CollisionMgr::FindSpace(GameObject* space) const
 bool CollisionMgr::HasHandlers(const GameObject* object)
 {
     for (const IEventListener* listener : object->GetListeners())
-        if (listener->HandlerCount() > 0)
-            return true;
+        if (listener->HandlerCount() > 0) return true;
     return false;
 }
 
@@ -127,8 +121,7 @@ bool CollisionMgr::SendPair(CollisionComp* a, CollisionComp* b)
 void CollisionMgr::UpdateSpace(GameObject* root)
 {
     auto it = mSpaces.find(root);
-    if (it == mSpaces.end())
-        return;
+    if (it == mSpaces.end()) return;
     std::shared_ptr<ColliderSpace> space = it->second;
     DeletionScope scope; // handlers may destroy colliders we still hold
     WalkLock<ColliderSpace> walk(space);
@@ -146,19 +139,16 @@ void CollisionMgr::UpdateSpaceAllPairs(ColliderSpace& space)
         for (std::size_t j = i + 1; j < count; ++j)
         {
             CollisionComp* a = space.At(i);
-            if (!IsLive(a))
-                break;
+            if (!IsLive(a)) break;
             CollisionComp* b = space.At(j);
-            if (!MayTell(a, b))
-                continue;
-            if (!Responds(table->GetResponse(a->GetTag(), b->GetTag())))
-                continue;
+            if (!MayTell(a, b)) continue;
+            if (!Responds(table->GetResponse(a->GetTag(), b->GetTag()))) continue;
             CollisionContact contact;
-            if (!TestShapes(a->GetShape(), a->GetWorldTransform(), b->GetShape(), b->GetWorldTransform(), contact))
+            if (!TestShapes(a->GetShape(), a->GetWorldTransform(), b->GetShape(), b->GetWorldTransform(),
+                            contact))
                 continue;
             SendPair(a, b);
-            if (space.IsRemoved())
-                return;
+            if (space.IsRemoved()) return;
         }
 }
 
@@ -202,8 +192,7 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
         while (next != row->end() && space.IsLive(i) && space.IsActive(i))
         {
             const std::size_t j = *next++;
-            if (j >= count)
-                break;
+            if (j >= count) break;
             if (!space.GetBounds(i).Overlaps(space.GetBounds(j)) || !space.IsLive(j) || !space.IsActive(j) ||
                 !Responds(table->ResponseById(space.TagId(i), space.TagId(j))))
                 continue;
@@ -212,13 +201,10 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
                 continue;
             CollisionComp* a = space.At(i);
             CollisionComp* b = space.At(j);
-            if (!Listening(a, b))
-                continue;
+            if (!Listening(a, b)) continue;
             const bool handled = SendPair(a, b);
-            if (space.IsRemoved())
-                return;
-            if (!handled)
-                continue;
+            if (space.IsRemoved()) return;
+            if (!handled) continue;
             // A handler ran: whatever it changed is re-read, and the row goes on after j among the
             // neighbours as they are now.
             called = true;
@@ -228,8 +214,7 @@ void CollisionMgr::UpdateSpaceBroadPhase(ColliderSpace& space)
         }
     }
     // Contact resolution reads the placements next.
-    if (called)
-        Refresh(space);
+    if (called) Refresh(space);
 }
 
 } // namespace Kiv

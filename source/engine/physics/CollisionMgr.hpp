@@ -104,8 +104,10 @@ private:
     static bool SendPair(CollisionComp* a, CollisionComp* b);
     static bool HasHandlers(const GameObject* object);
 
-    std::vector<RayHit> RayCastAllPairs(const glm::vec3& origin, const glm::vec3& direction, ColliderSpace& space);
-    std::vector<RayHit> RayCastBroadPhase(const glm::vec3& origin, const glm::vec3& direction, ColliderSpace& space);
+    std::vector<RayHit> RayCastAllPairs(const glm::vec3& origin, const glm::vec3& direction,
+                                        ColliderSpace& space);
+    std::vector<RayHit> RayCastBroadPhase(const glm::vec3& origin, const glm::vec3& direction,
+                                          ColliderSpace& space);
     void DrawNearest(const glm::vec3& origin, const std::vector<RayHit>& hits) const;
 
     std::unordered_map<GameObject*, std::shared_ptr<ColliderSpace>> mSpaces;

@@ -24,8 +24,7 @@ void CollisionTable::AddTag(const std::string& tag)
 void CollisionTable::RemoveTag(const std::string& tag)
 {
     auto it = std::find(mTags.begin(), mTags.end(), tag);
-    if (it == mTags.end())
-        return;
+    if (it == mTags.end()) return;
     for (const std::string& listed : mTags)
         mPairs.erase(Canonical(listed, tag));
     mTags.erase(std::find(mTags.begin(), mTags.end(), tag));
@@ -58,7 +57,8 @@ void CollisionTable::ToJson(json& j) const
         tags.push_back(tag);
     json& pairs = j["pairs"];
     for (const auto& [key, value] : mPairs)
-        pairs.push_back(json{{"first", key.first}, {"second", key.second}, {"value", static_cast<unsigned>(value)}});
+        pairs.push_back(
+            json{{"first", key.first}, {"second", key.second}, {"value", static_cast<unsigned>(value)}});
 }
 
 void CollisionTable::FromJson(const json& j)
@@ -79,11 +79,11 @@ void CollisionTable::FromJson(const json& j)
                 std::string first = JsonRules::ReadString(JsonRules::Member(pair, "first"));
                 const int value = JsonRules::ReadInt(JsonRules::Member(pair, "value"));
                 if (value < kNoCollision || value > kCollision)
-                    throw json::out_of_range::create(
-                        406,
-                        "collision table: the pair (\"" + first + "\", \"" + second + "\") has the response " +
-                            std::to_string(value) + "; a response is 0, 1 or 2",
-                        nullptr);
+                    throw json::out_of_range::create(406,
+                                                     "collision table: the pair (\"" + first + "\", \"" +
+                                                         second + "\") has the response " +
+                                                         std::to_string(value) + "; a response is 0, 1 or 2",
+                                                     nullptr);
                 // Stored as written: a pair out of canonical order is kept but never found.
                 pairs[Key{std::move(first), std::move(second)}] = value;
             }
@@ -96,8 +96,7 @@ void CollisionTable::FromJson(const json& j)
 bool CollisionTable::LoadFile(const std::string& path)
 {
     const std::optional<std::string> text = ReadTextFile(path);
-    if (!text)
-        return true; // no file: the table stays
+    if (!text) return true; // no file: the table stays
     try
     {
         FromJson(json::parse(*text));
@@ -138,7 +137,8 @@ void CollisionTable::RebuildMatrix()
     for (std::size_t a = 0; a < count; ++a)
         for (std::size_t b = a; b < count; ++b)
         {
-            const auto response = static_cast<std::uint8_t>(GetResponse(mInternedNames[a], mInternedNames[b]));
+            const auto response =
+                static_cast<std::uint8_t>(GetResponse(mInternedNames[a], mInternedNames[b]));
             mMatrix[a * count + b] = response;
             mMatrix[b * count + a] = response;
         }

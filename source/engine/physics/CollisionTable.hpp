@@ -64,8 +64,7 @@ public:
     // The same answer as GetResponse for the two interned tags, from the matrix.
     CollisionResponse ResponseById(int a, int b)
     {
-        if (mMatrixDirty)
-            RebuildMatrix();
+        if (mMatrixDirty) RebuildMatrix();
         return mMatrix[static_cast<std::size_t>(a) * mMatrixStride + static_cast<std::size_t>(b)];
     }
 

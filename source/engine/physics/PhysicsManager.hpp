@@ -122,8 +122,8 @@ private:
     // The same resolution through the colliders' neighbour lists; false (having done nothing) when
     // the bodies' colliders are arranged in a way it does not handle, which the all-pairs loop then
     // does. `unchanged`: what the members record still holds.
-    bool ResolveBroadPhase(GameObject* root, const BodySpace& space, const Members& dynamic, const Members& statics,
-                           bool unchanged);
+    bool ResolveBroadPhase(GameObject* root, const BodySpace& space, const Members& dynamic,
+                           const Members& statics, bool unchanged);
 
     std::unordered_map<GameObject*, std::shared_ptr<BodySpace>> mSpaces;
     std::vector<int> mParticipant; // collider slot -> resolution order key, -1 when not taking part

@@ -22,8 +22,7 @@ RigidBody::RigidBody()
 
 RigidBody::~RigidBody()
 {
-    if (PhysicsManager::Exists())
-        PhysicsManager::Instance()->Unregister(this);
+    if (PhysicsManager::Exists()) PhysicsManager::Instance()->Unregister(this);
 }
 
 void RigidBody::Initialize()
@@ -43,15 +42,13 @@ void RigidBody::Update()
     glm::vec3& velocity = mVelocity.value;
     velocity = (mAcceleration.value * invMass * dt + velocity) * mDrag.value;
     if (mOwner)
-        if (TransformComp* transform = mOwner->GetTransform())
-            transform->Local().position += velocity * dt;
+        if (TransformComp* transform = mOwner->GetTransform()) transform->Local().position += velocity * dt;
     mAcceleration.value = glm::vec3(0.0f);
 }
 
 bool RigidBody::SetMass(float mass)
 {
-    if (!(mass > 0.0f) || !std::isfinite(mass))
-        return false;
+    if (!(mass > 0.0f) || !std::isfinite(mass)) return false;
     mInvMass.value = 1.0f / mass;
     return true;
 }

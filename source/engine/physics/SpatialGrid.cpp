@@ -29,8 +29,7 @@ SpatialGrid::CellRange SpatialGrid::RangeOf(const Bounds& bounds) const
 
 void SpatialGrid::Place(std::uint32_t entry, const Bounds& bounds)
 {
-    if (entry >= mPlaced.size())
-        mPlaced.resize(entry + 1);
+    if (entry >= mPlaced.size()) mPlaced.resize(entry + 1);
     Placement next;
     next.range = RangeOf(bounds);
     next.placed = true;
@@ -40,8 +39,7 @@ void SpatialGrid::Place(std::uint32_t entry, const Bounds& bounds)
     Placement& current = mPlaced[entry];
     if (current.placed)
     {
-        if (current.large == next.large && (next.large || current.range == next.range))
-            return;
+        if (current.large == next.large && (next.large || current.range == next.range)) return;
         Erase(entry, current);
     }
     Insert(entry, next);
@@ -50,8 +48,7 @@ void SpatialGrid::Place(std::uint32_t entry, const Bounds& bounds)
 
 void SpatialGrid::Remove(std::uint32_t entry)
 {
-    if (!Contains(entry))
-        return;
+    if (!Contains(entry)) return;
     Erase(entry, mPlaced[entry]);
     mPlaced[entry] = Placement{};
 }
@@ -75,8 +72,7 @@ void SpatialGrid::Insert(std::uint32_t entry, const Placement& placement)
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
         {
             Cell& cell = CellAt(x, y);
-            if (cell.size == 0)
-                ++mOccupied;
+            if (cell.size == 0) ++mOccupied;
             cell.Add(entry);
         }
 }
@@ -84,7 +80,8 @@ void SpatialGrid::Insert(std::uint32_t entry, const Placement& placement)
 void SpatialGrid::Erase(std::uint32_t entry, const Placement& placement)
 {
     --mCount;
-    auto drop = [entry](std::vector<std::uint32_t>& list) {
+    auto drop = [entry](std::vector<std::uint32_t>& list)
+    {
         auto it = std::find(list.begin(), list.end(), entry);
         if (it != list.end())
         {
@@ -103,26 +100,22 @@ void SpatialGrid::Erase(std::uint32_t entry, const Placement& placement)
             if (Cell* cell = FindCell(x, y); cell && cell->size > 0)
             {
                 cell->Drop(entry);
-                if (cell->size > 0)
-                    continue;
+                if (cell->size > 0) continue;
                 --mOccupied;
-                if (!mDense)
-                    mCells.erase(Key(x, y));
+                if (!mDense) mCells.erase(Key(x, y));
             }
 }
 
 SpatialGrid::Cell& SpatialGrid::CellAt(std::int32_t x, std::int32_t y)
 {
-    if (mDense)
-        return *FindCell(x, y);
+    if (mDense) return *FindCell(x, y);
     return mCells[Key(x, y)];
 }
 
 void SpatialGrid::Cover(const CellRange& range)
 {
     CellRange& r = mArrayRange;
-    if (!mDense || (r.x0 <= range.x0 && range.x1 <= r.x1 && r.y0 <= range.y0 && range.y1 <= r.y1))
-        return;
+    if (!mDense || (r.x0 <= range.x0 && range.x1 <= r.x1 && r.y0 <= range.y0 && range.y1 <= r.y1)) return;
     // Grown with room to spare, so an area filling up piece by piece is laid out a few times only.
     const bool empty = r.x1 < r.x0;
     std::int64_t x0 = empty ? range.x0 : std::min(r.x0, range.x0);
@@ -144,14 +137,15 @@ void SpatialGrid::Cover(const CellRange& range)
         const auto height = static_cast<std::size_t>(r.y1 - r.y0 + 1);
         for (std::size_t i = 0; i < mArray.size(); ++i)
             if (mArray[i].size > 0)
-                mCells.emplace(Key(r.x0 + static_cast<std::int32_t>(i / height), r.y0 + static_cast<std::int32_t>(i % height)),
+                mCells.emplace(Key(r.x0 + static_cast<std::int32_t>(i / height),
+                                   r.y0 + static_cast<std::int32_t>(i % height)),
                                std::move(mArray[i]));
         mArray.clear();
         mDense = false;
         return;
     }
-    const CellRange next{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
-                         static_cast<std::int32_t>(y1)};
+    const CellRange next{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+                         static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
     std::vector<Cell> cells(static_cast<std::size_t>(area));
     const auto nextHeight = static_cast<std::size_t>(next.y1 - next.y0 + 1);
     if (!empty)
@@ -184,8 +178,7 @@ void SpatialGrid::Cell::Drop(std::uint32_t entry)
     if (at == items + std::min(size, kInCell))
     {
         auto it = std::find(more.begin(), more.end(), entry);
-        if (it == more.end())
-            return;
+        if (it == more.end()) return;
         *it = more.back();
         more.pop_back();
         --size;

@@ -42,8 +42,7 @@ public:
     void Remove(std::uint32_t entry);
     bool Contains(std::uint32_t entry) const { return entry < mPlaced.size() && mPlaced[entry].placed; }
 
-    template <class Visit>
-    void Query(const Bounds& bounds, Visit&& visit) const;
+    template <class Visit> void Query(const Bounds& bounds, Visit&& visit) const;
 
     // The entries of every cell within a margin of a ray (a half-line in the x-y plane, here also
     // extended backwards by the base margin), and the large entries, in no particular order. The
@@ -75,8 +74,7 @@ private:
 
         void Add(std::uint32_t entry);
         void Drop(std::uint32_t entry);
-        template <class Visit>
-        void ForEach(Visit& visit) const
+        template <class Visit> void ForEach(Visit& visit) const
         {
             const std::uint32_t inPlace = std::min(size, kInCell);
             for (std::uint32_t i = 0; i < inPlace; ++i)
@@ -89,7 +87,8 @@ private:
     CellRange RangeOf(const Bounds& bounds) const;
     static std::uint64_t Key(std::int32_t x, std::int32_t y)
     {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+               static_cast<std::uint32_t>(y);
     }
     std::int32_t CellOf(float v) const
     {
@@ -108,10 +107,8 @@ private:
     // Makes the cell array cover the range, or moves the cells into the hash map when the array
     // would grow too sparse.
     void Cover(const CellRange& range);
-    template <class Visit>
-    void VisitCell(std::int32_t x, std::int32_t y, Visit& visit) const;
-    template <class Visit>
-    void VisitAll(Visit& visit) const;
+    template <class Visit> void VisitCell(std::int32_t x, std::int32_t y, Visit& visit) const;
+    template <class Visit> void VisitAll(Visit& visit) const;
 
     float mCellSize = 256.0f;
     float mInvCellSize = 1.0f / 256.0f;
@@ -134,8 +131,7 @@ inline const SpatialGrid::Cell* SpatialGrid::FindCell(std::int32_t x, std::int32
     if (mDense)
     {
         const CellRange& r = mArrayRange;
-        if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1)
-            return nullptr;
+        if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) return nullptr;
         const auto height = static_cast<std::size_t>(r.y1 - r.y0 + 1);
         return &mArray[static_cast<std::size_t>(x - r.x0) * height + static_cast<std::size_t>(y - r.y0)];
     }
@@ -143,38 +139,33 @@ inline const SpatialGrid::Cell* SpatialGrid::FindCell(std::int32_t x, std::int32
     return it == mCells.end() ? nullptr : &it->second;
 }
 
-template <class Visit>
-void SpatialGrid::VisitCell(std::int32_t x, std::int32_t y, Visit& visit) const
+template <class Visit> void SpatialGrid::VisitCell(std::int32_t x, std::int32_t y, Visit& visit) const
 {
 
-    if (const Cell* cell = FindCell(x, y))
-        cell->ForEach(visit);
+    if (const Cell* cell = FindCell(x, y)) cell->ForEach(visit);
 }
 
-template <class Visit>
-void SpatialGrid::Query(const Bounds& bounds, Visit&& visit) const
+template <class Visit> void SpatialGrid::Query(const Bounds& bounds, Visit&& visit) const
 {
     for (std::uint32_t entry : mLarge)
         visit(entry);
-    if (mCount == mLarge.size())
-        return;
+    if (mCount == mLarge.size()) return;
     CellRange r = RangeOf(bounds);
     r.x0 = std::max(r.x0, mExtent.x0);
     r.y0 = std::max(r.y0, mExtent.y0);
     r.x1 = std::min(r.x1, mExtent.x1);
     r.y1 = std::min(r.y1, mExtent.y1);
-    if (r.x1 < r.x0 || r.y1 < r.y0)
-        return;
+    if (r.x1 < r.x0 || r.y1 < r.y0) return;
     // A hash-map query wider than the occupied cells walks those instead of its own empty ones.
-    const std::int64_t area = (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.y1) - r.y0 + 1);
+    const std::int64_t area =
+        (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.y1) - r.y0 + 1);
     if (!mDense && area > static_cast<std::int64_t>(mOccupied))
     {
         for (const auto& [key, cell] : mCells)
         {
             const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
             const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
-            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)
-                cell.ForEach(visit);
+            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) cell.ForEach(visit);
         }
         return;
     }
@@ -183,8 +174,7 @@ void SpatialGrid::Query(const Bounds& bounds, Visit&& visit) const
             VisitCell(x, y, visit);
 }
 
-template <class Visit>
-void SpatialGrid::VisitAll(Visit& visit) const
+template <class Visit> void SpatialGrid::VisitAll(Visit& visit) const
 {
     for (const Cell& cell : mArray)
         cell.ForEach(visit);
@@ -193,12 +183,12 @@ void SpatialGrid::VisitAll(Visit& visit) const
 }
 
 template <class Visit>
-void SpatialGrid::QueryBand(glm::vec2 origin, glm::vec2 direction, float base, float slope, Visit&& visit) const
+void SpatialGrid::QueryBand(glm::vec2 origin, glm::vec2 direction, float base, float slope,
+                            Visit&& visit) const
 {
     for (std::uint32_t entry : mLarge)
         visit(entry);
-    if (mCount == mLarge.size() || mExtent.x1 < mExtent.x0)
-        return;
+    if (mCount == mLarge.size() || mExtent.x1 < mExtent.x0) return;
     // Column by column along the ray's main axis, from the origin's column to the end of the
     // occupied cells; each column visits the rows the band covers within it.
     const int major = std::fabs(direction.x) >= std::fabs(direction.y) ? 0 : 1;
@@ -210,8 +200,7 @@ void SpatialGrid::QueryBand(glm::vec2 origin, glm::vec2 direction, float base, f
     const std::int32_t last = step > 0 ? hi[major] : lo[major];
     std::int32_t first = CellOf(origin[major] - static_cast<float>(step) * base);
     first = step > 0 ? std::max(first, lo[major]) : std::min(first, hi[major]);
-    if ((static_cast<std::int64_t>(last) - first) * step < 0)
-        return;
+    if ((static_cast<std::int64_t>(last) - first) * step < 0) return;
     {
         // A band covering more cells than are occupied visits every occupied one instead.
         const std::int64_t columns = (static_cast<std::int64_t>(last) - first) * step + 1;
@@ -251,8 +240,7 @@ void SpatialGrid::QueryBand(glm::vec2 origin, glm::vec2 direction, float base, f
                     VisitCell(row, column, visit);
             }
         }
-        if (column == last)
-            return;
+        if (column == last) return;
     }
 }
 

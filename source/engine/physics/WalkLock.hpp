@@ -6,8 +6,7 @@
 namespace Kiv
 {
 
-template <class List>
-class WalkLock
+template <class List> class WalkLock
 {
 public:
     explicit WalkLock(std::shared_ptr<List> list) : mList(std::move(list)) { mList->Lock(); }

@@ -32,21 +32,18 @@ bool LoadDefaultShaderPrograms()
         stages.push_back(ShaderPath(program, "vert"));
         stages.push_back(ShaderPath(program, "frag"));
     }
-    if (!manager->LoadList(stages))
-        return false;
+    if (!manager->LoadList(stages)) return false;
 
     std::vector<std::shared_ptr<IResourceBundle>> bundles;
     for (const char* program : kPrograms)
-        bundles.push_back(CreateShaderProgramBundle(ShaderPath(program, "shader"),
-                                                    {ShaderPath(program, "vert"), ShaderPath(program, "frag")}));
+        bundles.push_back(CreateShaderProgramBundle(
+            ShaderPath(program, "shader"), {ShaderPath(program, "vert"), ShaderPath(program, "frag")}));
     for (const auto& bundle : bundles)
-        if (!bundle)
-            return false;
+        if (!bundle) return false;
 
     bool ok = true;
     for (const auto& bundle : bundles)
-        if (!manager->FindByPath(bundle->mFilePath.value) && !bundle->Build())
-            ok = false;
+        if (!manager->FindByPath(bundle->mFilePath.value) && !bundle->Build()) ok = false;
     return ok;
 }
 

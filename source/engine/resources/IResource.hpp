@@ -13,8 +13,7 @@ namespace Kiv
 // The JSON document payload. Its type key is a fixed spelling shared by the resource-list writer
 // and reader.
 using JsonDocument = nlohmann::json;
-template <>
-struct TypeNameOf<JsonDocument>
+template <> struct TypeNameOf<JsonDocument>
 {
     static std::string Get();
     static std::string Parent() { return "NULL"; }
@@ -46,8 +45,7 @@ public:
     Property<std::string> mResourceName{"mResourceName", mProps};
 };
 
-template <class T>
-class TResource final : public IResource
+template <class T> class TResource final : public IResource
 {
 public:
     using KivSelf = TResource;
@@ -59,8 +57,7 @@ public:
     // A null payload leaves the resource as it is; otherwise the old payload is destroyed.
     void SetData(std::unique_ptr<T> data)
     {
-        if (data)
-            mData = std::move(data);
+        if (data) mData = std::move(data);
     }
     T* GetData() const { return mData.get(); }
 
@@ -69,8 +66,7 @@ private:
 };
 
 // The payload of a resource when it is a TResource<T>, else null.
-template <class T>
-T* PayloadOf(const std::shared_ptr<IResource>& resource)
+template <class T> T* PayloadOf(const std::shared_ptr<IResource>& resource)
 {
     auto* typed = dynamic_cast<TResource<T>*>(resource.get());
     return typed ? typed->GetData() : nullptr;

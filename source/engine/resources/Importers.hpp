@@ -15,8 +15,7 @@ namespace Kiv
 // What every importer of one payload type shares: it makes empty TResource<T>, reports T's type
 // key, fills the payload with Read (on a loader thread) and finishes each payload loaded since
 // the last post-load with Finish (on the main thread).
-template <class T>
-class TImporter : public IResourceImporter
+template <class T> class TImporter : public IResourceImporter
 {
 public:
     std::shared_ptr<IResource> CreateResource() override { return std::make_shared<TResource<T>>(); }
@@ -36,8 +35,7 @@ protected:
     void PostLoad(const ResourceList& pending) override
     {
         for (const auto& resource : pending)
-            if (T* payload = PayloadOf<T>(resource))
-                Finish(*payload);
+            if (T* payload = PayloadOf<T>(resource)) Finish(*payload);
     }
 };
 

@@ -22,8 +22,7 @@ LoaderPool::BusyGuard::~BusyGuard()
 
 bool LoaderPool::Start(int count, Work work)
 {
-    if (!mThreads.empty())
-        return false;
+    if (!mThreads.empty()) return false;
     {
         std::lock_guard lock(mQueueMutex);
         mbStop = false;
@@ -51,8 +50,7 @@ void LoaderPool::Stop()
     }
     mQueueCondition.notify_all();
     for (std::thread& thread : mThreads)
-        if (thread.joinable())
-            thread.join();
+        if (thread.joinable()) thread.join();
     mThreads.clear();
 }
 
@@ -69,8 +67,7 @@ bool LoaderPool::Idle() const
 {
     {
         std::lock_guard lock(mQueueMutex);
-        if (!mJobs.empty())
-            return false;
+        if (!mJobs.empty()) return false;
     }
     std::lock_guard busy(mBusyMutex);
     return mBusy == 0;

@@ -28,8 +28,7 @@ json& IResourceBundle::ToJson(json& j) const
     mProps.ToJson(j);
     json ids; // stays null without members
     for (const auto& member : mBundleResources)
-        if (member)
-            ids.push_back(member->GetId());
+        if (member) ids.push_back(member->GetId());
     j["mBundleResourceIDs"] = std::move(ids);
     return j;
 }
@@ -39,15 +38,12 @@ void IResourceBundle::FromJson(const json& j, const IdResolver& resolve)
     mBundleResources.clear();
     ReadPropMap(j, mProps);
     const json& ids = JsonRules::Member(j, "mBundleResourceIDs");
-    if (ids.is_null())
-        return;
+    if (ids.is_null()) return;
     for (const json& element : JsonRules::RequireArray(ids))
     {
         const unsigned id = JsonRules::ReadUnsigned(element);
-        if (IsPlaceholderId(id))
-            continue;
-        if (auto member = resolve(id))
-            mBundleResources.push_back(std::move(member));
+        if (IsPlaceholderId(id)) continue;
+        if (auto member = resolve(id)) mBundleResources.push_back(std::move(member));
     }
 }
 
@@ -55,11 +51,9 @@ std::shared_ptr<IResource> BuildBundle(const IResourceBundle& bundle, const std:
 {
     ResourceManager* manager = ResourceManager::Instance();
     IResourceImporter* importer = manager->FindImporterForType(typeKey);
-    if (!importer)
-        return {};
+    if (!importer) return {};
     std::shared_ptr<IResource> built = importer->CreateFromResources(bundle.mBundleResources);
-    if (!built)
-        return {};
+    if (!built) return {};
     built->mFilePath.value = bundle.mFilePath.value;
     return manager->Register(typeKey, built);
 }

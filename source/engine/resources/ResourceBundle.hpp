@@ -49,8 +49,7 @@ public:
 // key; registers the result under the bundle's path. Empty when no importer or no build.
 std::shared_ptr<IResource> BuildBundle(const IResourceBundle& bundle, const std::string& typeKey);
 
-template <class T>
-class TResourceBundle final : public IResourceBundle
+template <class T> class TResourceBundle final : public IResourceBundle
 {
 public:
     using IResourceBundle::IResourceBundle;

@@ -34,16 +34,14 @@ ResourceManager::ResourceList UniqueJobs(const ResourceManager::ResourceList& re
     ResourceManager::ResourceList jobs;
     std::unordered_set<std::string_view> seen; // views of the paths the list's resources hold
     for (const auto& resource : resources)
-        if (resource && seen.insert(resource->GetFilePath()).second)
-            jobs.push_back(resource);
+        if (resource && seen.insert(resource->GetFilePath()).second) jobs.push_back(resource);
     return jobs;
 }
 
 bool FileOpens(const std::string& path)
 {
     std::FILE* file = std::fopen(NormalizePath(path).c_str(), "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     std::fclose(file);
     return true;
 }
@@ -96,20 +94,18 @@ bool ResourceManager::InitializeWithLoaders(int loaderThreads)
         !RegisterImporter("shader", std::make_unique<ShaderProgImporter>()) ||
         !RegisterImporter("json", std::make_unique<JsonImporter>()))
         return false;
-    if (mLoaders.ThreadCount() > 0)
-        return true;
+    if (mLoaders.ThreadCount() > 0) return true;
     // SDL_image sets up its PNG decoder on first use without a lock: do it here, before any loader.
     IMG_Init(IMG_INIT_PNG);
     mDecoderFormats = std::make_unique<DecoderPixelFormats>();
     return mLoaders.Start(loaderThreads, [this](const ResourcePtr& job) { ImportJob(job, true); });
 }
 
-bool ResourceManager::RegisterImporter(const std::string& extension, std::unique_ptr<IResourceImporter> importer)
+bool ResourceManager::RegisterImporter(const std::string& extension,
+                                       std::unique_ptr<IResourceImporter> importer)
 {
-    if (extension.empty() || !importer)
-        return false;
-    if (mImporters.count(extension))
-        return true; // the first binding stays; the offered importer is dropped
+    if (extension.empty() || !importer) return false;
+    if (mImporters.count(extension)) return true; // the first binding stays; the offered importer is dropped
     std::string typeKey = importer->GetResourceTypeName();
     Binding& binding = mImporters[extension] = Binding{std::move(importer), std::move(typeKey)};
     binding.importer->OnRegistered();
@@ -131,23 +127,20 @@ const ResourceManager::Binding* ResourceManager::FindBinding(const std::string& 
 IResourceImporter* ResourceManager::FindImporterForType(const std::string& typeKey) const
 {
     for (const auto& [extension, binding] : mImporters)
-        if (binding.typeKey == typeKey)
-            return binding.importer.get();
+        if (binding.typeKey == typeKey) return binding.importer.get();
     return nullptr;
 }
 
 ResourceManager::ResourcePtr ResourceManager::Load(const std::string& path)
 {
-    if (IsKnownFailure(path))
-        return {};
+    if (IsKnownFailure(path)) return {};
     if (!FileOpens(path))
     {
         std::printf("Could not open the resource file \"%s\"\n", path.c_str());
         RememberFailure(path);
         return {};
     }
-    if (auto found = FindByPath(path))
-        return found;
+    if (auto found = FindByPath(path)) return found;
     IResourceImporter* importer = FindImporter(ResourceExtension(path));
     ResourcePtr resource = importer ? importer->CreateResource() : nullptr;
     if (!resource)
@@ -157,8 +150,7 @@ ResourceManager::ResourcePtr ResourceManager::Load(const std::string& path)
     }
     resource->mFilePath.value = path;
     ResourcePtr imported = Import(resource);
-    if (!imported)
-        RememberFailure(path);
+    if (!imported) RememberFailure(path);
     return imported;
 }
 
@@ -184,26 +176,21 @@ ResourceManager::ResourcePtr ResourceManager::Import(const ResourcePtr& resource
 ResourceManager::ResourcePtr ResourceManager::FindOrTakeBack(const std::string& path, const Binding& binding)
 {
     const std::string& typeKey = binding.typeKey;
-    if (auto found = FindByTypeAndPath(typeKey, path))
-        return found;
+    if (auto found = FindByTypeAndPath(typeKey, path)) return found;
     ResourcePtr kept = TakeFromKeepAlive(path);
-    if (!kept)
-        return {};
+    if (!kept) return {};
     // It keeps its id and payload and is not post-loaded again.
     ResourcePtr registered = Register(typeKey, kept);
-    if (registered != kept)
-        ReturnToKeepAlive(kept); // released on the main thread, GL objects and all
+    if (registered != kept) ReturnToKeepAlive(kept); // released on the main thread, GL objects and all
     return registered;
 }
 
 ResourceManager::ResourcePtr ResourceManager::ImportJob(const ResourcePtr& resource, bool deferPostLoad)
 {
     const Binding* binding = resource ? FindBinding(resource->GetFilePath()) : nullptr;
-    if (!binding)
-        return {};
+    if (!binding) return {};
     const std::string& path = resource->GetFilePath();
-    if (ResourcePtr ready = FindOrTakeBack(path, *binding))
-        return ready;
+    if (ResourcePtr ready = FindOrTakeBack(path, *binding)) return ready;
     IResourceImporter* importer = binding->importer.get();
     try
     {
@@ -214,14 +201,11 @@ ResourceManager::ResourcePtr ResourceManager::ImportJob(const ResourcePtr& resou
         std::printf("Could not import \"%s\": %s\n", path.c_str(), e.what());
         return {};
     }
-    if (!resource->HasData())
-        return {};
+    if (!resource->HasData()) return {};
     ResourcePtr registered = Register(binding->typeKey, resource);
-    if (registered != resource)
-        return registered; // a job for the same path registered first
+    if (registered != resource) return registered; // a job for the same path registered first
     importer->AddPending(resource);
-    if (!deferPostLoad)
-        importer->RunPostLoad();
+    if (!deferPostLoad) importer->RunPostLoad();
     return registered;
 }
 
@@ -236,19 +220,19 @@ void ResourceManager::BatchLoad(const ResourceList& resources)
     {
         // Files that are registered or kept alive need no reading: settling them here, before the
         // loaders start, spares the loaders eight-way contention over the tables for no work.
-        std::erase_if(jobs, [this](const ResourcePtr& job) {
-            const Binding* binding = FindBinding(job->GetFilePath());
-            return !binding || FindOrTakeBack(job->GetFilePath(), *binding);
-        });
-        if (!jobs.empty())
-            mLoaders.Enqueue(jobs);
+        std::erase_if(jobs,
+                      [this](const ResourcePtr& job)
+                      {
+                          const Binding* binding = FindBinding(job->GetFilePath());
+                          return !binding || FindOrTakeBack(job->GetFilePath(), *binding);
+                      });
+        if (!jobs.empty()) mLoaders.Enqueue(jobs);
     }
     else
         for (const auto& job : jobs)
             ImportJob(job, true);
     SleepMs(10);
-    if (threaded)
-        WaitForLoaders();
+    if (threaded) WaitForLoaders();
     batch.End();
     PostLoadAll();
 }
@@ -266,13 +250,13 @@ void ResourceManager::SleepMs(int ms)
     mLastBatchWait += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-ResourceManager::ResourcePtr ResourceManager::Register(const std::string& typeKey, const ResourcePtr& resource)
+ResourceManager::ResourcePtr ResourceManager::Register(const std::string& typeKey,
+                                                       const ResourcePtr& resource)
 {
     std::unique_lock lock(mResourcesLock);
     TypeTable& table = mResources[typeKey];
     auto [it, inserted] = table.byPath.try_emplace(resource->GetFilePath(), resource);
-    if (!inserted)
-        return it->second;
+    if (!inserted) return it->second;
     table.ordered.push_back(resource);
     unsigned& id = resource->mResourceID.value;
     if (id == 0)
@@ -299,12 +283,11 @@ void ResourceManager::PostLoadAll()
 }
 
 ResourceManager::ResourcePtr ResourceManager::FindByTypeAndPath(const std::string& typeKey,
-                                                                 const std::string& path) const
+                                                                const std::string& path) const
 {
     std::shared_lock lock(mResourcesLock);
     auto table = mResources.find(typeKey);
-    if (table == mResources.end())
-        return {};
+    if (table == mResources.end()) return {};
     auto it = table->second.byPath.find(path);
     return it == table->second.byPath.end() ? nullptr : it->second;
 }
@@ -320,8 +303,7 @@ ResourceManager::ResourcePtr ResourceManager::FindById(unsigned id) const
     std::shared_lock lock(mResourcesLock);
     for (const auto& [typeKey, table] : mResources)
         for (const auto& resource : table.ordered)
-            if (resource->GetId() == id)
-                return resource;
+            if (resource->GetId() == id) return resource;
     return {};
 }
 
@@ -352,13 +334,11 @@ ResourceManager::BundlePtr ResourceManager::CreateBundle(const std::string& type
                                                          const std::vector<std::string>& memberPaths,
                                                          BundlePtr bundle)
 {
-    if (!bundle)
-        bundle = std::make_shared<IResourceBundle>(typeKey, "Resources/Bundles/" + name, name);
+    if (!bundle) bundle = std::make_shared<IResourceBundle>(typeKey, "Resources/Bundles/" + name, name);
     for (const std::string& path : memberPaths)
     {
         ResourcePtr member = FindByPath(path);
-        if (!member)
-            return {};
+        if (!member) return {};
         bundle->mBundleResources.push_back(std::move(member));
     }
     return AddBundle(bundle);
@@ -366,10 +346,8 @@ ResourceManager::BundlePtr ResourceManager::CreateBundle(const std::string& type
 
 ResourceManager::BundlePtr ResourceManager::AddBundle(const BundlePtr& bundle)
 {
-    if (!bundle)
-        return {};
-    if (BundlePtr registered = FindBundle(bundle->mFilePath.value))
-        return registered;
+    if (!bundle) return {};
+    if (BundlePtr registered = FindBundle(bundle->mFilePath.value)) return registered;
     mBundles.push_back(bundle);
     return bundle;
 }
@@ -377,8 +355,7 @@ ResourceManager::BundlePtr ResourceManager::AddBundle(const BundlePtr& bundle)
 ResourceManager::BundlePtr ResourceManager::FindBundle(const std::string& filePath) const
 {
     for (const auto& bundle : mBundles)
-        if (bundle->mFilePath.value == filePath)
-            return bundle;
+        if (bundle->mFilePath.value == filePath) return bundle;
     return {};
 }
 
@@ -412,8 +389,7 @@ ResourceManager::ResourcePtr ResourceManager::TakeFromKeepAlive(const std::strin
     for (PathMap& kept : mKeepAlive)
     {
         auto it = kept.find(path);
-        if (it == kept.end())
-            continue;
+        if (it == kept.end()) continue;
         ResourcePtr resource = std::move(it->second);
         kept.erase(it);
         --mKeepAliveCount;
@@ -424,8 +400,7 @@ ResourceManager::ResourcePtr ResourceManager::TakeFromKeepAlive(const std::strin
 
 void ResourceManager::KeepAll(PathMap resources)
 {
-    if (!resources.empty())
-        mKeepAlive.push_back(std::move(resources));
+    if (!resources.empty()) mKeepAlive.push_back(std::move(resources));
 }
 
 void ResourceManager::ReturnToKeepAlive(ResourcePtr resource)
@@ -474,8 +449,7 @@ json& ResourceManager::ToJson(json& j) const
         std::shared_lock lock(mResourcesLock);
         for (const auto& [typeKey, table] : mResources)
         {
-            if (table.ordered.empty())
-                continue;
+            if (table.ordered.empty()) continue;
             json resources = json::array();
             for (const auto& resource : table.ordered)
             {
@@ -529,37 +503,33 @@ void ResourceManager::ReadListedResource(const json& element, ResourceList& jobs
         return;
     }
     ResourcePtr resource = binding ? binding->importer->CreateResource() : nullptr;
-    if (!resource)
-        resource = std::make_shared<IResource>(); // no importer: dropped by the batch
+    if (!resource) resource = std::make_shared<IResource>(); // no importer: dropped by the batch
     ReadPropMap(element, resource->mProps);
-    if (resource->GetId() != 0)
-        listed.try_emplace(resource->GetId(), resource);
+    if (resource->GetId() != 0) listed.try_emplace(resource->GetId(), resource);
     jobs.push_back(std::move(resource));
 }
 
 void ResourceManager::ReadBundle(const json& element, const ListedIds& listed)
 {
     IResourceImporter* importer = FindImporterForType(StringOrEmpty(element, "mBundleType"));
-    if (!importer)
-        return;
+    if (!importer) return;
     BundlePtr bundle = importer->CreateBundle();
-    if (!bundle)
-        bundle = std::make_shared<IResourceBundle>();
+    if (!bundle) bundle = std::make_shared<IResourceBundle>();
     // An id this document lists means the resource it lists under that id: a resource taken back
     // from the keep-alive list keeps its old id, which may now be another resource's.
-    bundle->FromJson(element, [this, &listed](unsigned id) {
-        auto it = listed.find(id);
-        return it != listed.end() ? FindByPath(it->second->GetFilePath()) : FindById(id);
-    });
-    if (FindBundle(bundle->mFilePath.value))
-        return;
+    bundle->FromJson(element,
+                     [this, &listed](unsigned id)
+                     {
+                         auto it = listed.find(id);
+                         return it != listed.end() ? FindByPath(it->second->GetFilePath()) : FindById(id);
+                     });
+    if (FindBundle(bundle->mFilePath.value)) return;
     mBundles.push_back(bundle);
     // A program the batch took back from the keep-alive list is already registered, and one the
     // list did not name is taken back here: neither is linked again.
     const std::string& type = bundle->mBundleType.value;
     const std::string& path = bundle->mFilePath.value;
-    if (FindByTypeAndPath(type, path))
-        return;
+    if (FindByTypeAndPath(type, path)) return;
     if (ResourcePtr kept = TakeFromKeepAlive(path))
         Register(type, kept);
     else
@@ -569,13 +539,11 @@ void ResourceManager::ReadBundle(const json& element, const ListedIds& listed)
 bool ResourceManager::LoadFromFile(const std::string& path)
 {
     const auto text = ReadTextFile(NormalizePath(path));
-    if (!text)
-        return false;
+    if (!text) return false;
     try
     {
         const json document = json::parse(*text);
-        if (document.is_null())
-            return false;
+        if (document.is_null()) return false;
         FromJson(document);
     }
     catch (const json::exception& e)

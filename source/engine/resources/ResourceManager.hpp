@@ -80,8 +80,7 @@ public:
     // A copy of the registered list of a type (empty when the type has none).
     ResourceList FindTypeList(const std::string& typeKey) const;
 
-    template <class T>
-    std::shared_ptr<TResource<T>> GetResource(const std::string& path) const
+    template <class T> std::shared_ptr<TResource<T>> GetResource(const std::string& path) const
     {
         return std::dynamic_pointer_cast<TResource<T>>(FindByTypeAndPath(GetTypeName<T>(), path));
     }

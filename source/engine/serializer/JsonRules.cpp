@@ -14,31 +14,34 @@ namespace
 
 // Truncates a floating-point value toward zero, refusing values the target cannot hold instead of
 // converting them with undefined behaviour.
-template <class Int>
-Int TruncateChecked(double value)
+template <class Int> Int TruncateChecked(double value)
 {
     const double truncated = std::trunc(value);
     const double low = static_cast<double>(std::numeric_limits<Int>::min());
     // The upper bound is exclusive: max() + 1 is a power of two and exact as a double.
     const double high = static_cast<double>(std::numeric_limits<Int>::max()) + 1.0;
     if (!(truncated >= low && truncated < high))
-        throw json::out_of_range::create(406, "number " + std::to_string(value) + " does not fit the property",
-                                         nullptr);
+        throw json::out_of_range::create(
+            406, "number " + std::to_string(value) + " does not fit the property", nullptr);
     return static_cast<Int>(truncated);
 }
 
 // Integers keep their low 32 bits, as a two's-complement conversion would.
-template <class Int32>
-Int32 ReadInt32(const json& j)
+template <class Int32> Int32 ReadInt32(const json& j)
 {
     switch (j.type())
     {
-    case json::value_t::boolean: return j.get<bool>() ? 1 : 0;
+    case json::value_t::boolean:
+        return j.get<bool>() ? 1 : 0;
     case json::value_t::number_integer:
-        return static_cast<Int32>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(j.get<std::int64_t>())));
-    case json::value_t::number_unsigned: return static_cast<Int32>(static_cast<std::uint32_t>(j.get<std::uint64_t>()));
-    case json::value_t::number_float: return TruncateChecked<Int32>(j.get<double>());
-    default: ThrowNotA("number", j);
+        return static_cast<Int32>(
+            static_cast<std::uint32_t>(static_cast<std::uint64_t>(j.get<std::int64_t>())));
+    case json::value_t::number_unsigned:
+        return static_cast<Int32>(static_cast<std::uint32_t>(j.get<std::uint64_t>()));
+    case json::value_t::number_float:
+        return TruncateChecked<Int32>(j.get<double>());
+    default:
+        ThrowNotA("number", j);
     }
 }
 } // namespace
@@ -59,8 +62,7 @@ void MakeObject(json& j)
 const json& Member(const json& j, const char* key)
 {
     static const json null;
-    if (!j.is_object())
-        ThrowTypeError(305, std::string("cannot use operator[] with ") + j.type_name());
+    if (!j.is_object()) ThrowTypeError(305, std::string("cannot use operator[] with ") + j.type_name());
     auto it = j.find(key);
     return it == j.end() ? null : *it;
 }
@@ -69,11 +71,16 @@ float ReadFloat(const json& j)
 {
     switch (j.type())
     {
-    case json::value_t::boolean: return j.get<bool>() ? 1.0f : 0.0f;
-    case json::value_t::number_integer: return static_cast<float>(j.get<std::int64_t>());
-    case json::value_t::number_unsigned: return static_cast<float>(j.get<std::uint64_t>());
-    case json::value_t::number_float: return static_cast<float>(j.get<double>());
-    default: ThrowNotA("number", j);
+    case json::value_t::boolean:
+        return j.get<bool>() ? 1.0f : 0.0f;
+    case json::value_t::number_integer:
+        return static_cast<float>(j.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+        return static_cast<float>(j.get<std::uint64_t>());
+    case json::value_t::number_float:
+        return static_cast<float>(j.get<double>());
+    default:
+        ThrowNotA("number", j);
     }
 }
 
@@ -91,11 +98,16 @@ std::uint64_t ReadUint64(const json& j)
 {
     switch (j.type())
     {
-    case json::value_t::boolean: return j.get<bool>() ? 1 : 0;
-    case json::value_t::number_integer: return static_cast<std::uint64_t>(j.get<std::int64_t>());
-    case json::value_t::number_unsigned: return j.get<std::uint64_t>();
-    case json::value_t::number_float: return TruncateChecked<std::uint64_t>(j.get<double>());
-    default: ThrowNotA("number", j);
+    case json::value_t::boolean:
+        return j.get<bool>() ? 1 : 0;
+    case json::value_t::number_integer:
+        return static_cast<std::uint64_t>(j.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+        return j.get<std::uint64_t>();
+    case json::value_t::number_float:
+        return TruncateChecked<std::uint64_t>(j.get<double>());
+    default:
+        ThrowNotA("number", j);
     }
 }
 
@@ -103,11 +115,16 @@ std::int64_t ReadInt64(const json& j)
 {
     switch (j.type())
     {
-    case json::value_t::boolean: return j.get<bool>() ? 1 : 0;
-    case json::value_t::number_integer: return j.get<std::int64_t>();
-    case json::value_t::number_unsigned: return static_cast<std::int64_t>(j.get<std::uint64_t>());
-    case json::value_t::number_float: return TruncateChecked<std::int64_t>(j.get<double>());
-    default: ThrowNotA("number", j);
+    case json::value_t::boolean:
+        return j.get<bool>() ? 1 : 0;
+    case json::value_t::number_integer:
+        return j.get<std::int64_t>();
+    case json::value_t::number_unsigned:
+        return static_cast<std::int64_t>(j.get<std::uint64_t>());
+    case json::value_t::number_float:
+        return TruncateChecked<std::int64_t>(j.get<double>());
+    default:
+        ThrowNotA("number", j);
     }
 }
 
@@ -115,31 +132,32 @@ double ReadDouble(const json& j)
 {
     switch (j.type())
     {
-    case json::value_t::number_integer: return static_cast<double>(j.get<std::int64_t>());
-    case json::value_t::number_unsigned: return static_cast<double>(j.get<std::uint64_t>());
-    case json::value_t::number_float: return j.get<double>();
-    default: ThrowNotA("number", j);
+    case json::value_t::number_integer:
+        return static_cast<double>(j.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+        return static_cast<double>(j.get<std::uint64_t>());
+    case json::value_t::number_float:
+        return j.get<double>();
+    default:
+        ThrowNotA("number", j);
     }
 }
 
 bool ReadBool(const json& j)
 {
-    if (!j.is_boolean())
-        ThrowNotA("boolean", j);
+    if (!j.is_boolean()) ThrowNotA("boolean", j);
     return j.get<bool>();
 }
 
 std::string ReadString(const json& j)
 {
-    if (!j.is_string())
-        ThrowNotA("string", j);
+    if (!j.is_string()) ThrowNotA("string", j);
     return j.get<std::string>();
 }
 
 const json& RequireArray(const json& j)
 {
-    if (!j.is_array())
-        ThrowNotA("array", j);
+    if (!j.is_array()) ThrowNotA("array", j);
     return j;
 }
 

@@ -31,11 +31,9 @@ void ReadPropMap(const json& j, PROP_MAP& map)
 {
     for (const auto& [key, property] : map.Entries())
     {
-        if (j.is_null())
-            return; // a null document reads as an empty object
+        if (j.is_null()) return; // a null document reads as an empty object
         const json& member = JsonRules::Member(j, key.c_str());
-        if (!member.is_null())
-            property->FromJson(member);
+        if (!member.is_null()) property->FromJson(member);
     }
 }
 
@@ -56,8 +54,7 @@ void PROP_MAP::Register(const char* key, ISerializable* property)
 ISerializable* PROP_MAP::Find(const std::string& key) const
 {
     for (const auto& entry : mProps)
-        if (entry.first == key)
-            return entry.second;
+        if (entry.first == key) return entry.second;
     return nullptr;
 }
 

@@ -27,76 +27,68 @@ protected:
 };
 
 // How one value type is written, read and compared. Record types of other modules specialise it.
-template <class T, class = void>
-struct JsonTraits;
+template <class T, class = void> struct JsonTraits;
 
-template <>
-struct JsonTraits<bool>
+template <> struct JsonTraits<bool>
 {
     static void Write(json& j, bool v) { j = v; }
     static void Read(const json& j, bool& v) { v = JsonRules::ReadBool(j); }
     static bool Equal(bool a, bool b) { return a == b; }
 };
-template <>
-struct JsonTraits<int>
+template <> struct JsonTraits<int>
 {
     static void Write(json& j, int v) { j = v; }
     static void Read(const json& j, int& v) { v = JsonRules::ReadInt(j); }
     static bool Equal(int a, int b) { return a == b; }
 };
-template <>
-struct JsonTraits<unsigned>
+template <> struct JsonTraits<unsigned>
 {
     static void Write(json& j, unsigned v) { j = v; }
     static void Read(const json& j, unsigned& v) { v = JsonRules::ReadUnsigned(j); }
     static bool Equal(unsigned a, unsigned b) { return a == b; }
 };
-template <>
-struct JsonTraits<float>
+template <> struct JsonTraits<float>
 {
     static void Write(json& j, float v) { j = static_cast<double>(v); }
     static void Read(const json& j, float& v) { v = JsonRules::ReadFloat(j); }
     static bool Equal(float a, float b) { return a == b; }
 };
-template <>
-struct JsonTraits<double>
+template <> struct JsonTraits<double>
 {
     static void Write(json& j, double v) { j = v; }
     static void Read(const json& j, double& v) { v = JsonRules::ReadDouble(j); }
     static bool Equal(double a, double b) { return a == b; }
 };
-template <>
-struct JsonTraits<std::string>
+template <> struct JsonTraits<std::string>
 {
     static void Write(json& j, const std::string& v) { j = v; }
     static void Read(const json& j, std::string& v) { v = JsonRules::ReadString(j); }
     static bool Equal(const std::string& a, const std::string& b) { return a == b; }
 };
-template <>
-struct JsonTraits<glm::vec2>
+template <> struct JsonTraits<glm::vec2>
 {
     static void Write(json& j, const glm::vec2& v) { Vec2ToJson(j, v); }
     static void Read(const json& j, glm::vec2& v) { Vec2FromJson(j, v); }
     static bool Equal(const glm::vec2& a, const glm::vec2& b) { return a.x == b.x && a.y == b.y; }
 };
-template <>
-struct JsonTraits<glm::vec3>
+template <> struct JsonTraits<glm::vec3>
 {
     static void Write(json& j, const glm::vec3& v) { Vec3ToJson(j, v); }
     static void Read(const json& j, glm::vec3& v) { Vec3FromJson(j, v); }
-    static bool Equal(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    static bool Equal(const glm::vec3& a, const glm::vec3& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
 };
 // Enumerations are stored as unsigned numbers.
-template <class E>
-struct JsonTraits<E, std::enable_if_t<std::is_enum_v<E>>>
+template <class E> struct JsonTraits<E, std::enable_if_t<std::is_enum_v<E>>>
 {
     static void Write(json& j, E v) { j = static_cast<unsigned>(v); }
     static void Read(const json& j, E& v) { v = static_cast<E>(JsonRules::ReadUnsigned(j)); }
     static bool Equal(E a, E b) { return a == b; }
 };
 // Lists: an array of elements in order; the list is replaced only once every element was read.
-template <class T>
-struct JsonTraits<std::vector<T>>
+template <class T> struct JsonTraits<std::vector<T>>
 {
     static void Write(json& j, const std::vector<T>& v)
     {
@@ -121,16 +113,13 @@ struct JsonTraits<std::vector<T>>
     }
     static bool Equal(const std::vector<T>& a, const std::vector<T>& b)
     {
-        if (a.size() != b.size())
-            return false;
+        if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (!JsonTraits<T>::Equal(a[i], b[i]))
-                return false;
+            if (!JsonTraits<T>::Equal(a[i], b[i])) return false;
         return true;
     }
 };
-template <>
-struct JsonTraits<std::uint64_t>
+template <> struct JsonTraits<std::uint64_t>
 {
     static void Write(json& j, std::uint64_t v) { j = v; }
     static void Read(const json& j, std::uint64_t& v) { v = JsonRules::ReadUint64(j); }
@@ -162,8 +151,7 @@ private:
 // The read of PROP_MAP::FromJson as a free function, JSON first.
 void ReadPropMap(const json& j, PROP_MAP& map);
 
-template <class T>
-class Property final : public ISerializable
+template <class T> class Property final : public ISerializable
 {
 public:
     Property(const char* key, PROP_MAP& map) { map.Register(key, this); }
@@ -196,8 +184,7 @@ public:
 
     const T& Set(const T& v)
     {
-        if (&v != &value)
-            value = v;
+        if (&v != &value) value = v;
         return value;
     }
     const T& Get() const { return value; }
@@ -209,7 +196,10 @@ public:
 struct DataException
 {
     explicit DataException(int errorCode)
-        : message(errorCode == 0 ? "File not found" : errorCode == 1 ? "File could not be created" : ""), code(errorCode)
+        : message(errorCode == 0   ? "File not found"
+                  : errorCode == 1 ? "File could not be created"
+                                   : ""),
+          code(errorCode)
     {
     }
     std::string message;

@@ -43,8 +43,7 @@ StateMachine::~StateMachine()
 
 bool StateMachine::AddState(State* state)
 {
-    if (!state)
-        return false;
+    if (!state) return false;
     if (GetState(state->mName.c_str()))
     {
         delete state;
@@ -58,18 +57,15 @@ bool StateMachine::AddState(State* state)
 
 State* StateMachine::GetState(const char* name) const
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (State* state : mStates)
-        if (state->mName == name)
-            return state;
+        if (state->mName == name) return state;
     return nullptr;
 }
 
 void StateMachine::SetInitialState(const char* name)
 {
-    if (State* state = GetState(name))
-        mInitial = state;
+    if (State* state = GetState(name)) mInitial = state;
 }
 
 bool StateMachine::Owns(const State* state) const
@@ -79,14 +75,12 @@ bool StateMachine::Owns(const State* state) const
 
 void StateMachine::SetNextState(State* state)
 {
-    if (state && Owns(state))
-        mNext = state;
+    if (state && Owns(state)) mNext = state;
 }
 
 void StateMachine::Restart()
 {
-    if (!mInitial)
-        return;
+    if (!mInitial) return;
     if (mCurrent)
     {
         mCurrent->InternalExit();
@@ -117,14 +111,11 @@ void StateMachine::Step()
         mCurrent->InternalEnter();
         mNext = mCurrent;
     }
-    if (mCurrent)
-        mCurrent->InternalUpdate();
-    if (HostGone())
-        return;
+    if (mCurrent) mCurrent->InternalUpdate();
+    if (HostGone()) return;
     if (mNext && mNext != mCurrent && (!mCurrent || mCurrent->GetTimer() <= 0.0f))
     {
-        if (mCurrent)
-            mCurrent->InternalExit();
+        if (mCurrent) mCurrent->InternalExit();
         mPrevious = mCurrent;
         mCurrent = mNext;
         mCurrent->InternalEnter();
@@ -148,8 +139,7 @@ void SMComponent::LogicUpdate()
 
 StateMachine* SMComponent::AddStateMachine(StateMachine* machine)
 {
-    if (!machine)
-        return nullptr;
+    if (!machine) return nullptr;
     mMachines.push_back(machine);
     machine->SetOwner(mOwner);
     machine->SetHost(this);

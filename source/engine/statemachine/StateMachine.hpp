@@ -63,12 +63,10 @@ public:
     // added.
     bool AddState(State* state);
     State* GetState(const char* name) const;
-    template <class T>
-    T* GetState() const
+    template <class T> T* GetState() const
     {
         for (State* state : mStates)
-            if (auto* typed = dynamic_cast<T*>(state))
-                return typed;
+            if (auto* typed = dynamic_cast<T*>(state)) return typed;
         return nullptr;
     }
     void SetInitialState(const char* name);

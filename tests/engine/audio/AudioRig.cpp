@@ -48,13 +48,20 @@ float WetOf(const KivSound::Channel& channel, int instance)
 json SoundJson(const std::string& file, float volume, bool paused, int looping, bool sfx)
 {
     return {{"sound_val",
-             {{"name", "s"}, {"filename", file}, {"volume", volume}, {"paused", paused}, {"looping", looping},
+             {{"name", "s"},
+              {"filename", file},
+              {"volume", volume},
+              {"paused", paused},
+              {"looping", looping},
               {"sfx", sfx}}}};
 }
 
 json EmitterJson(json sounds, bool music, float maxDistance)
 {
-    return {{"__type", "Kiv::Emitter"}, {"Music", music}, {"maxDistance", maxDistance}, {"data", {{"sounds", sounds}}}};
+    return {{"__type", "Kiv::Emitter"},
+            {"Music", music},
+            {"maxDistance", maxDistance},
+            {"data", {{"sounds", sounds}}}};
 }
 
 json ListenerJson()
@@ -101,7 +108,8 @@ void AudioRig::WriteTone(const std::string& relativePath, double seconds)
     constexpr int kRate = 8000;
     std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.2f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate));
+        samples[i] = 0.2f * static_cast<float>(
+                                std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate));
     const std::string path = mEngine->WorkPath(relativePath);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(KivSound::writeWavFile(path, {kRate, 1, 16}, samples)) << path;

@@ -34,11 +34,10 @@ protected:
     void LoadPositional(float holderX, float localX, bool withListener = true)
     {
         json objects = json::array();
-        if (withListener)
-            objects.push_back(Object("ears", json::array({Transform(0, 0), ListenerJson()})));
-        objects.push_back(Object(
-            "holder", json::array({Transform(holderX, 0)}),
-            json::array({Object("source", json::array({Transform(localX, 0, 0, 1, 1), EmitterJson(Beep())}))})));
+        if (withListener) objects.push_back(Object("ears", json::array({Transform(0, 0), ListenerJson()})));
+        objects.push_back(Object("holder", json::array({Transform(holderX, 0)}),
+                                 json::array({Object("source", json::array({Transform(localX, 0, 0, 1, 1),
+                                                                            EmitterJson(Beep())}))})));
         ASSERT_TRUE(rig.LoadScene(json::array({Space("Main", 1, objects)})));
         source = rig.EmitterOf("source");
         ASSERT_NE(source, nullptr);
@@ -103,7 +102,8 @@ TEST_F(Emitters, EmitterAndListenerFindEachOtherInEitherOrder)
         json source = Object("source", json::array({Transform(0, 0), EmitterJson(Beep())}));
         json other = Object("elsewhere", json::array({Transform(0, 0), EmitterJson(Beep())}));
         json main = listenerFirst ? json::array({ears, source}) : json::array({source, ears});
-        ASSERT_TRUE(rig.LoadScene(json::array({Space("Main", 1, main), Space("Other", 2, json::array({other}))})));
+        ASSERT_TRUE(
+            rig.LoadScene(json::array({Space("Main", 1, main), Space("Other", 2, json::array({other}))})));
         auto* listener = rig.Engine().Find("ears")->GetComponent<Listener>();
         Emitter* emitter = rig.EmitterOf("source");
         EXPECT_EQ(emitter->GetListener(), listener);
@@ -159,9 +159,11 @@ TEST_F(Emitters, MissingTransformsAreReportedAndLeaveTheVolume)
 
 TEST_F(Emitters, AnEmptyListGetsTheDefaultSoundAndSelectingPastTheEndChangesNothing)
 {
-    ASSERT_TRUE(rig.LoadScene(json::array({Space(
-        "Main", 1,
-        json::array({Object("source", json::array({Transform(0, 0), json{{"__type", "Kiv::Emitter"}, {"data", {{"sounds", nullptr}}}}}))}))})));
+    ASSERT_TRUE(rig.LoadScene(json::array(
+        {Space("Main", 1,
+               json::array({Object(
+                   "source", json::array({Transform(0, 0), json{{"__type", "Kiv::Emitter"},
+                                                                {"data", {{"sounds", nullptr}}}}}))}))})));
     Emitter* emitter = rig.EmitterOf("source");
     ASSERT_EQ(emitter->Sounds().Size(), 1u);
     const Sound* fallback = emitter->GetCurrentSound();
@@ -213,7 +215,8 @@ TEST(SoundJson, WritesEveryKeyAndReadsItBack)
 
 TEST(SoundJson, RequiredKeysOptionalKeysAndNumberRules)
 {
-    const json minimal = {{"name", "n"}, {"filename", "f.wav"}, {"volume", true}, {"paused", true}, {"looping", 2.9}};
+    const json minimal = {
+        {"name", "n"}, {"filename", "f.wav"}, {"volume", true}, {"paused", true}, {"looping", 2.9}};
     Sound read;
     read.FromJson(minimal);
     EXPECT_FLOAT_EQ(read.volume, 1.0f); // numbers from booleans
@@ -273,7 +276,11 @@ TEST(SoundJson, TheListReadsWholeOrNotAtAll)
     const json two = {{"sounds",
                        {SoundJson("a.wav", 0.1f, true, 0),
                         {{"sound_val",
-                          {{"name", "b"}, {"filename", "b.wav"}, {"volume", 0.2}, {"paused", false}, {"looping", 1},
+                          {{"name", "b"},
+                           {"filename", "b.wav"},
+                           {"volume", 0.2},
+                           {"paused", false},
+                           {"looping", 1},
                            {"positions", {{{"value", 1200}}, {{"value", 5300}}}}}}}}}};
     emitter.FromJson(json{{"data", two}});
     ASSERT_EQ(list.Size(), 2u);

@@ -35,8 +35,8 @@ protected:
     {
         rig.WriteMusic(40.0);
         rig.RestartSound();
-        ASSERT_TRUE(rig.LoadScene(json::array(
-            {Space("Arena", 1, json::array({Object("music", json::array({json{{"__type", "Kiv::MusicMgr"}}}))}))})));
+        ASSERT_TRUE(rig.LoadScene(json::array({Space(
+            "Arena", 1, json::array({Object("music", json::array({json{{"__type", "Kiv::MusicMgr"}}}))}))})));
         manager = rig.Engine().Find("music")->GetComponent<MusicMgr>();
         ASSERT_NE(manager, nullptr);
         SoundSystem* sound = rig.Sound();
@@ -139,8 +139,12 @@ TEST(SyncPoints, TheNextPointIsTheFirstNotBehindOrInsideTheWindow)
         unsigned at;
         std::uint32_t expected;
     };
-    const Case cases[] = {{{1200, 5300}, 1190, 1200}, {{1200, 5300}, 1210, 1200}, {{1200, 5300}, 1300, 5300},
-                          {{1200, 5300}, 6000, 0},    {{}, 5, 0},                 {{5300, 1200}, 1000, 5300}};
+    const Case cases[] = {{{1200, 5300}, 1190, 1200},
+                          {{1200, 5300}, 1210, 1200},
+                          {{1200, 5300}, 1300, 5300},
+                          {{1200, 5300}, 6000, 0},
+                          {{}, 5, 0},
+                          {{5300, 1200}, 1000, 5300}};
     for (const Case& c : cases)
         EXPECT_EQ(PositionAtPoint::NextSyncPoint(c.points, c.at), c.expected) << c.at;
 }
@@ -152,16 +156,18 @@ TEST(SyncPoints, PositionAtPointStartsTheSecondSoundAtTheLeadersPoint)
     rig.WriteTone("Resources/Audio/follow.wav", 8.0);
     json leadSound = SoundJson("Resources/Audio/lead.wav", 0.5f, false, -1, false);
     leadSound["sound_val"]["positions"] = {{{"value", 1200}}, {{"value", 5300}}};
-    const json sync = {{"__type", "Kiv::PositionAtPoint"}, {"space", "Main"}, {"object", "lead"}, {"object2", "follow"}};
+    const json sync = {
+        {"__type", "Kiv::PositionAtPoint"}, {"space", "Main"}, {"object", "lead"}, {"object2", "follow"}};
     ASSERT_TRUE(rig.LoadScene(json::array({Space(
         "Main", 1,
-        json::array({Object("ears", json::array({Transform(0, 0), ListenerJson()})),
-                     Object("lead", json::array({Transform(0, 0), EmitterJson(json::array({leadSound}), true)})),
-                     Object("follow", json::array({Transform(0, 0),
-                                                   EmitterJson(json::array({SoundJson("Resources/Audio/follow.wav",
-                                                                                      0.5f, true, -1)}),
-                                                               true)})),
-                     Object("sync", json::array({sync}))}))})));
+        json::array(
+            {Object("ears", json::array({Transform(0, 0), ListenerJson()})),
+             Object("lead", json::array({Transform(0, 0), EmitterJson(json::array({leadSound}), true)})),
+             Object("follow", json::array({Transform(0, 0),
+                                           EmitterJson(json::array({SoundJson("Resources/Audio/follow.wav",
+                                                                              0.5f, true, -1)}),
+                                                       true)})),
+             Object("sync", json::array({sync}))}))})));
     SoundSystem* sound = rig.Sound();
     Sound* lead = rig.EmitterOf("lead")->GetCurrentSound();
     Sound* follow = rig.EmitterOf("follow")->GetCurrentSound();

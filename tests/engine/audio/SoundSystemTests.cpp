@@ -127,10 +127,11 @@ TEST(MusicEmitters, TheDefaultDeviceStartsEvenWithoutASoundCard)
     rig.WriteTone("Resources/Audio/tone.wav", 1.0);
     ASSERT_TRUE(rig.LoadScene(json::array({Space(
         "Main", 1,
-        json::array({Object("quiet", json::array({Transform(0, 0), EmitterJson(json::array({SoundJson(
-                                                                             "Resources/Audio/tone.wav", 0.0f,
-                                                                             false, 0)}),
-                                                                         true)}))}))})));
+        json::array({Object(
+            "quiet",
+            json::array({Transform(0, 0),
+                         EmitterJson(json::array({SoundJson("Resources/Audio/tone.wav", 0.0f, false, 0)}),
+                                     true)}))}))})));
     rig.Step();
     EXPECT_TRUE(Playing(rig.Sound()->GetChannel(rig.EmitterOf("quiet")->GetCurrentSound())));
 }
@@ -186,7 +187,10 @@ TEST_F(OneEmitter, ReverbNumberPicksTheInstanceAndSevenChangesNothing)
     first->reverb = 7;
     rig.Step();
     for (int instance = 0; instance < 5; ++instance)
-        EXPECT_FLOAT_EQ(WetOf(channel, instance), instance == 3 ? 0.7f : instance == 1 ? 0.4f : 0.0f) << instance;
+        EXPECT_FLOAT_EQ(WetOf(channel, instance), instance == 3   ? 0.7f
+                                                  : instance == 1 ? 0.4f
+                                                                  : 0.0f)
+            << instance;
 }
 
 TEST_F(OneEmitter, PlayingASoundAgainKeepsEveryChannelReachable)
@@ -399,13 +403,14 @@ TEST(Loopback, TheSessionVolumeIsHeardAndLosingFocusSilences)
     ASSERT_TRUE(rig.LoadScene(json::array({Space(
         "Main", 1,
         json::array({Object("ears", json::array({Transform(0, 0), ListenerJson()})),
-                     Object("music", json::array({Transform(0, 0),
-                                                  EmitterJson(json::array({SoundJson("Resources/Audio/tone.wav",
-                                                                                     1.0f, false, -1, false)}),
-                                                              true)}))}))})));
+                     Object("music", json::array({Transform(0, 0), EmitterJson(json::array({SoundJson(
+                                                                                   "Resources/Audio/tone.wav",
+                                                                                   1.0f, false, -1, false)}),
+                                                                               true)}))}))})));
     SoundSystem* sound = rig.Sound();
     // The loudness of the next 100 ms, with a frame pass every 10 ms.
-    const auto loudness = [&] {
+    const auto loudness = [&]
+    {
         std::vector<float> mixed;
         for (int frame = 0; frame < 10; ++frame)
         {

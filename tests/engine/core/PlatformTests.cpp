@@ -1,5 +1,5 @@
-#include "engine/core/FrameRateController.hpp"
 #include "engine/core/FileIO.hpp"
+#include "engine/core/FrameRateController.hpp"
 #include "engine/core/Paths.hpp"
 #include "support/TestSupport.hpp"
 
@@ -66,7 +66,8 @@ TEST(MessageBoxes, AbortEndsTheProcessWithOne)
 {
     EXPECT_EXIT(
         {
-            SetMessageBoxHandler([](const std::string&, const std::string&) { return MessageBoxChoice::Abort; });
+            SetMessageBoxHandler([](const std::string&, const std::string&)
+                                 { return MessageBoxChoice::Abort; });
             ErrorIf(true, "f", 1, "bye");
         },
         ::testing::ExitedWithCode(1), "");
@@ -91,10 +92,12 @@ TEST(FrameTime, TheCapWaitsForSeventeenMilliseconds)
     FrameRateController* frc = FrameRateController::Instance();
     std::uint32_t now = 100;
     int reads = 0;
-    frc->SetTickSource([&] {
-        ++reads;
-        return now++;
-    });
+    frc->SetTickSource(
+        [&]
+        {
+            ++reads;
+            return now++;
+        });
     frc->lastTick = 100;
     frc->maxFrameTime = 0.032;
     frc->BeginFrame();
@@ -118,7 +121,8 @@ TEST(Files, AtomicWriteReplacesOrLeavesTheOldFile)
     EXPECT_EQ(ReadTextFile(path).value(), "new");
 
     EXPECT_FALSE(WriteTextFileAtomically(folder / "missing/dir/data.json", "x"));
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.Path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::geteuid() != 0) // root writes anyway
     {
         EXPECT_FALSE(WriteTextFileAtomically(path, "lost"));

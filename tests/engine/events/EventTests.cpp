@@ -86,7 +86,8 @@ TEST_F(LocalDispatch, UpAndDownWalkTheTree)
     GameObject* child = root->AddChild(new GameObject("child"));
     GameObject* grandchild = child->AddChild(new GameObject("grandchild"));
     GameObject* sibling = root->AddChild(new GameObject("sibling"));
-    for (auto [object, tag] : {std::pair{root, "root"}, {child, "child"}, {grandchild, "grand"}, {sibling, "sib"}})
+    for (auto [object, tag] :
+         {std::pair{root, "root"}, {child, "child"}, {grandchild, "grand"}, {sibling, "sib"}})
         object->AddListener(AddProbe(object, tag), &ProbeComp::OnPing);
 
     PingEvent ping;
@@ -107,7 +108,8 @@ TEST_F(LocalDispatch, HandlersRemovedDuringDeliveryAreNotCalledOthersAre)
     ProbeComp* c = AddProbe(root, "c");
     for (ProbeComp* p : {a, b, c})
         root->AddListener(p, &ProbeComp::OnPing);
-    a->action = [&](IEvent&) {
+    a->action = [&](IEvent&)
+    {
         root->RemoveListener(a, &ProbeComp::OnPing);
         root->RemoveComponent(b);
         root->AddListener(AddProbe(root, "late"), &ProbeComp::OnPing);

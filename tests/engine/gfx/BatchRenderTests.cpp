@@ -67,8 +67,12 @@ protected:
     {
         json sprite = Build::Sprite({.type = "Kiv::Sprite", .file = picture, .flipY = flipY});
         sprite["mbUsingSpritesheet"] = true;
-        sprite["mpSpritesheet"] = {{"name", "cells"},     {"texture", picture}, {"duration", 1.0},
-                                   {"framecount", 8},     {"rows", 2},          {"columns", 4},
+        sprite["mpSpritesheet"] = {{"name", "cells"},
+                                   {"texture", picture},
+                                   {"duration", 1.0},
+                                   {"framecount", 8},
+                                   {"rows", 2},
+                                   {"columns", 4},
                                    {"delays", json::array({{{"time", 0.25}}})}};
         return sprite;
     }
@@ -164,24 +168,28 @@ TEST_F(SpriteFrames, BatchedAndSeparateDrawsGiveTheSameFrame)
     settings.MaxActiveCount = 60;
     JsonTraits<EmitterProperties>::Write(animated["mEmitProperties"], settings);
 
-    json main = Space(
-        "Main", 0,
-        {Object("back", 0, 0, -0.5f, 150, 110, {Build::Sprite({.file = checker, .rows = 3, .cols = 2, .border = 1})}),
-         Object("tinted", -30, 10, 0.2f, 50, 40, {Build::Sprite({.file = checker, .color = {1, 1, 1, 0.6f}})}),
-         Object("sheet", 20, -10, 0.1f, 40, 30, {SheetSprite(sheet, true)}, 0.3f),
-         Object("own", 0, 0, 0.15f, 30, 30),
-         Object("mirror", 30, 20, 0.3f, 30, 30, {Build::Sprite({.file = checker, .blend = 2, .flipX = true})}),
-         Object("light", -20, -20, 0.4f, 60, 60, {Build::Sprite({.type = "Kiv::Light", .color = {0.3f, 1, 0.3f, 0.7f}})}),
-         Object("sparks", 0, 0, 0.5f, 1, 1, {particles}),
-         Object("glow", 10, 5, 0.6f, 1, 1, {additive}),
-         Object("hidden", 0, 0, 0.9f, 100, 100, {Build::Sprite({.visible = false})}),
-         Object("frames", -10, -5, 0.7f, 1, 1, {animated}),
-         Object("front", -50, 30, 0.0f, 20, 20, {Build::Sprite({.file = checker, .border = 2})}),
-         Build::CameraObject("cam", {.clear = {0.1f, 0.2f, 0.3f, 1}, .clearBG = true})});
-    json lights = Space("Lights", 1,
-                        {Object("lamp", 30, 0, 0, 90, 90, {Build::Sprite({.type = "Kiv::Light"})}),
-                         Object("lamp2", -30, 0, 0, 70, 70, {Build::Sprite({.type = "Kiv::Light"})}),
-                         Build::CameraObject("light_cam", {.clear = {0.5f, 0.5f, 0.5f, 1}, .lighting = true})});
+    json main =
+        Space("Main", 0,
+              {Object("back", 0, 0, -0.5f, 150, 110,
+                      {Build::Sprite({.file = checker, .rows = 3, .cols = 2, .border = 1})}),
+               Object("tinted", -30, 10, 0.2f, 50, 40,
+                      {Build::Sprite({.file = checker, .color = {1, 1, 1, 0.6f}})}),
+               Object("sheet", 20, -10, 0.1f, 40, 30, {SheetSprite(sheet, true)}, 0.3f),
+               Object("own", 0, 0, 0.15f, 30, 30),
+               Object("mirror", 30, 20, 0.3f, 30, 30,
+                      {Build::Sprite({.file = checker, .blend = 2, .flipX = true})}),
+               Object("light", -20, -20, 0.4f, 60, 60,
+                      {Build::Sprite({.type = "Kiv::Light", .color = {0.3f, 1, 0.3f, 0.7f}})}),
+               Object("sparks", 0, 0, 0.5f, 1, 1, {particles}), Object("glow", 10, 5, 0.6f, 1, 1, {additive}),
+               Object("hidden", 0, 0, 0.9f, 100, 100, {Build::Sprite({.visible = false})}),
+               Object("frames", -10, -5, 0.7f, 1, 1, {animated}),
+               Object("front", -50, 30, 0.0f, 20, 20, {Build::Sprite({.file = checker, .border = 2})}),
+               Build::CameraObject("cam", {.clear = {0.1f, 0.2f, 0.3f, 1}, .clearBG = true})});
+    json lights =
+        Space("Lights", 1,
+              {Object("lamp", 30, 0, 0, 90, 90, {Build::Sprite({.type = "Kiv::Light"})}),
+               Object("lamp2", -30, 0, 0, 70, 70, {Build::Sprite({.type = "Kiv::Light"})}),
+               Build::CameraObject("light_cam", {.clear = {0.5f, 0.5f, 0.5f, 1}, .lighting = true})});
     ASSERT_TRUE(engine->Load(Build::Scene({main, lights})));
     GameObject* own = engine->Harness().Find("own");
     own->AddComponent(new OwnDraw())->Initialize();

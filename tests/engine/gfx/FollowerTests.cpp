@@ -28,7 +28,8 @@ protected:
         mainCamera["m_starting_pos"] = {{"pos", {{"x", sx}, {"y", sy}, {"z", 10}}}};
         json scene = Build::Scene(
             {Space("Main", 0, {Object("main_cam", x, y, 10, 1, 1, {mainCamera})}),
-             Space("Background", 1, {Object("bg_cam", 0, 0, 7, 1, 1, {Build::Camera({}), std::move(follower)})})});
+             Space("Background", 1,
+                   {Object("bg_cam", 0, 0, 7, 1, 1, {Build::Camera({}), std::move(follower)})})});
         return engine.LoadScene("followers" + std::to_string(++scenes), scene);
     }
     Transform3D& Local(const char* name) { return engine.Find(name)->GetComponent<TransformComp>()->Local(); }
@@ -49,10 +50,10 @@ TEST_F(Followers, ParallaxScalesTheFollowedPositionAndAddsTheStart)
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {0.5f, 100.0f, 0.0f, {600.0f, 100.0f}},   // the position is scaled, not its distance from the start
-        {1.0f, 0.0f, 0.0f, {1000.0f, 200.0f}},    // exactly on the followed camera
-        {0.0f, 100.0f, 50.0f, {100.0f, 50.0f}},   // stays at the followed camera's start
-        {-0.5f, 0.0f, 0.0f, {-500.0f, -100.0f}},  // the other way
+        {0.5f, 100.0f, 0.0f, {600.0f, 100.0f}},  // the position is scaled, not its distance from the start
+        {1.0f, 0.0f, 0.0f, {1000.0f, 200.0f}},   // exactly on the followed camera
+        {0.0f, 100.0f, 50.0f, {100.0f, 50.0f}},  // stays at the followed camera's start
+        {-0.5f, 0.0f, 0.0f, {-500.0f, -100.0f}}, // the other way
     };
     for (const Case& c : cases)
     {
@@ -89,9 +90,9 @@ TEST_F(Followers, AFollowedCameraThatGoesAwayIsForgottenAndANewOneIsTaken)
 
 TEST_F(Followers, CameraSyncTakesPositionViewAndViewportButKeepsItsColour)
 {
-    ASSERT_TRUE(Load(25.0f, -5.0f, 0.0f, 0.0f, {{"__type", "Kiv::CameraSync"}},
-                     {.viewW = 1920, .viewH = 1080, .x = 0.25f, .y = 0.25f, .w = 0.5f, .h = 0.5f,
-                      .clear = {1, 0, 0, 1}}));
+    ASSERT_TRUE(Load(
+        25.0f, -5.0f, 0.0f, 0.0f, {{"__type", "Kiv::CameraSync"}},
+        {.viewW = 1920, .viewH = 1080, .x = 0.25f, .y = 0.25f, .w = 0.5f, .h = 0.5f, .clear = {1, 0, 0, 1}}));
     EXPECT_EQ(glm::vec2(Local("bg_cam").position), glm::vec2(25.0f, -5.0f));
     CameraPass();
     const Camera* own = engine.Find("bg_cam")->GetComponent<Camera>();

@@ -262,11 +262,22 @@ TEST(EmitShapes, LinesStayUnrotatedAndTrianglesLeanOneInThreeToThePositiveSide)
 TEST(EmitShapes, DegenerateShapesEmitAtTheOffsetAndNoTransformEmitsNothing)
 {
     const std::pair<const char*, std::function<void(EmitterProperties&)>> cases[] = {
-        {"circle of no size", [](EmitterProperties& s) { s.EmitShapeType = kEmitCircle, s.ShapeSize = {0, 0}; }},
-        {"flat circle", [](EmitterProperties& s) { s.EmitShapeType = kEmitCircle, s.ShapeSize = {3, 0}; }},
-        {"thin circle", [](EmitterProperties& s) { s.EmitShapeType = kEmitCircle, s.ShapeSize = {0, 3}; }},
+        {"circle of no size",
+         [](EmitterProperties& s) {
+             s.EmitShapeType = kEmitCircle, s.ShapeSize = {0, 0};
+         }},
+        {"flat circle",
+         [](EmitterProperties& s) {
+             s.EmitShapeType = kEmitCircle, s.ShapeSize = {3, 0};
+         }},
+        {"thin circle",
+         [](EmitterProperties& s) {
+             s.EmitShapeType = kEmitCircle, s.ShapeSize = {0, 3};
+         }},
         {"triangle of no width",
-         [](EmitterProperties& s) { s.EmitShapeType = kEmitTriangle, s.ShapeSize = {0, 3}; }},
+         [](EmitterProperties& s) {
+             s.EmitShapeType = kEmitTriangle, s.ShapeSize = {0, 3};
+         }},
     };
     for (const auto& [what, shape] : cases)
         for (const glm::vec2& p : Emitted(

@@ -50,7 +50,9 @@ protected:
 
 TEST_F(Shadows, ALightAboveHangsTheShadowBelowTheFootMirroredWithThePicture)
 {
-    ASSERT_TRUE(Load(0, 900, {{"obj_name", "lamp"}, {"shadowcolour", {{"red", 0.2}, {"green", 0}, {"blue", 0}, {"alpha", 0.5}}}}));
+    ASSERT_TRUE(Load(
+        0, 900,
+        {{"obj_name", "lamp"}, {"shadowcolour", {{"red", 0.2}, {"green", 0}, {"blue", 0}, {"alpha", 0.5}}}}));
     engine.Step();
     ASSERT_NE(Shadow(), nullptr);
     EXPECT_NEAR(Placed().position.x, 0.0f, 1e-3f);
@@ -145,8 +147,13 @@ TEST_F(Shadows, AnOwnerPlayingASheetCastsTheShadowOfItsCurrentCell)
 {
     json sheet = Build::Sprite({.type = "Kiv::Sprite", .file = "run.png"});
     sheet["mbUsingSpritesheet"] = true;
-    sheet["mpSpritesheet"] = {{"name", "run"}, {"texture", "run.png"}, {"duration", 1.0}, {"framecount", 8},
-                              {"rows", 2},     {"columns", 4},          {"delays", json::array({{{"time", 0.05}}})}};
+    sheet["mpSpritesheet"] = {{"name", "run"},
+                              {"texture", "run.png"},
+                              {"duration", 1.0},
+                              {"framecount", 8},
+                              {"rows", 2},
+                              {"columns", 4},
+                              {"delays", json::array({{{"time", 0.05}}})}};
     ASSERT_TRUE(Load(0, 900, {{"obj_name", "lamp"}}, sheet));
     auto* owner = engine.Find("hero")->GetComponent<Sprite>();
     for (int frame = 0; frame < 12; ++frame)

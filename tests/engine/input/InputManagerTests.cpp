@@ -20,8 +20,7 @@ public:
     }
     int ShowCursor(int toggle) override
     {
-        if (toggle >= 0)
-            shown = toggle;
+        if (toggle >= 0) shown = toggle;
         return shown;
     }
     void GetWindowSize(int& width, int& height) override
@@ -185,8 +184,7 @@ TEST_F(Input, MouseToWorld)
 TEST_F(Input, ControllerHotPlug)
 {
     const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
-    if (first < 0)
-        GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+    if (first < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
     const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     ASSERT_GE(second, 0);
     input->Update();

@@ -29,7 +29,11 @@ protected:
 TEST_F(GameObjects, BareObjectWritesNullListsAndReadsBack)
 {
     const json j = root->GetJson();
-    EXPECT_EQ(j, (json{{"name", "root"}, {"spaceid", -1}, {"id", 1u}, {"tags", nullptr}, {"comps", nullptr},
+    EXPECT_EQ(j, (json{{"name", "root"},
+                       {"spaceid", -1},
+                       {"id", 1u},
+                       {"tags", nullptr},
+                       {"comps", nullptr},
                        {"children", nullptr}}));
     GameObject copy;
     copy.FromJson(j);

@@ -66,7 +66,8 @@ TEST_F(LogicPass, SurvivesComponentsDestroyingObjectsMidPass)
     CountingLogic* killer = Add(object, "killer");
     Add(victim, "victim");
     Add(object, "after");
-    killer->action = [&] {
+    killer->action = [&]
+    {
         GameObject::DestroyNow(victim);
         GameObject::DestroyNow(object); // its own object, the running component included
     };

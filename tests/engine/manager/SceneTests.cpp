@@ -3,8 +3,8 @@
 #include "engine/manager/Archetype.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
 #include "engine/manager/Factory.hpp"
-#include "engine/manager/Logic.hpp"
 #include "engine/manager/GameObject.hpp"
+#include "engine/manager/Logic.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -41,7 +41,10 @@ std::vector<std::string> Names()
 // Records Kiv_FinishedLoadingScene results.
 struct LoadWatcher
 {
-    LoadWatcher() { listeners.GetOrAddSysListener<Kiv_FinishedLoadingScene>()->AddMemberHandler(this, &LoadWatcher::On); }
+    LoadWatcher()
+    {
+        listeners.GetOrAddSysListener<Kiv_FinishedLoadingScene>()->AddMemberHandler(this, &LoadWatcher::On);
+    }
     void On(Kiv_FinishedLoadingScene& e) { results.push_back(e.success); }
     ListenerContainer listeners;
     std::vector<bool> results;
@@ -49,9 +52,10 @@ struct LoadWatcher
 
 json ThreeSpaces()
 {
-    return SceneDoc("three", json::array({Space("c", 3, json::array({Object("deep", json::array({Transform(1, 2)}))})),
-                                       Space("a", 1, json::array({Object("hero", json::array({Transform(0, 0)}))})),
-                                       Space("b", 2, json::array({Object("hero")}))}));
+    return SceneDoc("three",
+                    json::array({Space("c", 3, json::array({Object("deep", json::array({Transform(1, 2)}))})),
+                                 Space("a", 1, json::array({Object("hero", json::array({Transform(0, 0)}))})),
+                                 Space("b", 2, json::array({Object("hero")}))}));
 }
 } // namespace
 
@@ -232,8 +236,12 @@ TEST(SceneChanges, ARequestMadeWhileTheNewSceneStartsIsKept)
     KivTest::EngineHarness engine;
     Factory::Instance()->Register<SceneRequester>();
     ASSERT_TRUE(engine.LoadScene("three", ThreeSpaces()));
-    engine.WriteScene("other", SceneDoc("other", json::array({Space("o", 1, json::array({Object(
-                                                   "asker", json::array({json{{"__type", "KivTest::SceneRequester"}}}))}))})));
+    engine.WriteScene(
+        "other",
+        SceneDoc("other", json::array({Space(
+                              "o", 1,
+                              json::array({Object(
+                                  "asker", json::array({json{{"__type", "KivTest::SceneRequester"}}}))}))})));
     ChangeSceneMgr::Instance()->RequestSceneChange("other", 0.0f);
     engine.Step();
     EXPECT_EQ(Scene::Instance()->GetSceneName(), "other");

@@ -11,8 +11,7 @@ struct Outer
 {
     KIV_ROOT_TYPE_INFO(Outer, "KivTest::Outer")
 };
-template <class T>
-struct Wrapper
+template <class T> struct Wrapper
 {
     using KivSelf = Wrapper<T>;
     static std::string KivTypeName() { return "KivTest::Wrapper<" + GetTypeName<T>() + ">"; }

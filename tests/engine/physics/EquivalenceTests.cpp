@@ -38,7 +38,8 @@ Outcome Simulate(CollisionAlgorithm algorithm, std::uint32_t seed, const Builder
     {
         PhysicsScene scene;
         build(scene, seed);
-        auto slots = [&] {
+        auto slots = [&]
+        {
             const ColliderSpace* space = collisions->FindSpace(scene.Space());
             return space ? space->SlotCount() : 0;
         };
@@ -64,8 +65,7 @@ void BuildLevelOf400(PhysicsScene& scene, std::uint32_t seed)
 {
     BuildLevel(scene, 400, seed);
     for (GameObject* object : scene.Objects())
-        if (auto* recorder = object->GetComponent<CollisionRecorder>())
-            object->RemoveComponent(recorder);
+        if (auto* recorder = object->GetComponent<CollisionRecorder>()) object->RemoveComponent(recorder);
     for (std::size_t i = 0; i < scene.Objects().size(); i += 2)
         scene.AddRecorder(scene.Objects()[i]);
 }
@@ -84,9 +84,12 @@ struct Case
 const Case kCases[] = {
     {"anything", [](PhysicsScene& s, std::uint32_t seed) { BuildChaos(s, seed); }, 20, 40},
     // Objects, colliders and bodies removed by handlers mid-step until the lists are compacted.
-    {"removal", [](PhysicsScene& s, std::uint32_t seed) { BuildChaos(s, seed, Mischief::Removal); }, 10, 40, true},
+    {"removal", [](PhysicsScene& s, std::uint32_t seed) { BuildChaos(s, seed, Mischief::Removal); }, 10, 40,
+     true},
     // Colliders and bodies whose objects moved to another space, and colliders registered there.
-    {"space changes", [](PhysicsScene& s, std::uint32_t seed) { BuildChaos(s, seed, Mischief::SpaceChanges); }, 10, 40, false, true},
+    {"space changes",
+     [](PhysicsScene& s, std::uint32_t seed) { BuildChaos(s, seed, Mischief::SpaceChanges); }, 10, 40, false,
+     true},
     {"level", BuildLevelOf400, 3, 90},
 };
 } // namespace
@@ -101,8 +104,10 @@ TEST(BroadPhaseEquivalence, RandomisedScenesGiveIdenticalRuns)
         for (std::uint32_t seed = 1; seed <= scenario.seeds; ++seed)
         {
             SCOPED_TRACE(std::string(scenario.name) + ", seed " + std::to_string(seed));
-            const Outcome fast = Simulate(CollisionAlgorithm::BroadPhase, seed, scenario.build, scenario.steps);
-            const Outcome reference = Simulate(CollisionAlgorithm::AllPairs, seed, scenario.build, scenario.steps);
+            const Outcome fast =
+                Simulate(CollisionAlgorithm::BroadPhase, seed, scenario.build, scenario.steps);
+            const Outcome reference =
+                Simulate(CollisionAlgorithm::AllPairs, seed, scenario.build, scenario.steps);
             ASSERT_EQ(fast.events, reference.events);
             ASSERT_EQ(fast.state, reference.state);
             ASSERT_EQ(fast.rays, reference.rays);

@@ -27,13 +27,12 @@ protected:
     }
     void TearDown() override { CollisionMgr::Instance()->SetAlgorithm(CollisionAlgorithm::BroadPhase); }
 
-    GameObject* Box(const std::string& name, glm::vec3 at, const std::string& tag = "default", bool listen = false,
-                    ECollisionShape shape = ECollisionShape::AABB)
+    GameObject* Box(const std::string& name, glm::vec3 at, const std::string& tag = "default",
+                    bool listen = false, ECollisionShape shape = ECollisionShape::AABB)
     {
         GameObject* object = scene.AddObject(name, at, {100.0f, 100.0f, 1.0f});
         scene.AddCollider(object, shape, tag);
-        if (listen)
-            scene.AddRecorder(object);
+        if (listen) scene.AddRecorder(object);
         return object;
     }
     void Step() { PhysicsManager::Instance()->StepSpace(scene.Space()); }
@@ -83,7 +82,8 @@ TEST_P(Physics, ColliderPlacementShapesAndTags)
 
     GameObject* wide = scene.AddObject("wide", {500, 0, 0}, {100, 50, 1});
     scene.AddCollider(wide, ECollisionShape::Circle, "default");
-    const RayHit hit = CollisionMgr::Instance()->RayCastFirstNamed({500, 0, 0}, {0, 1, 0}, scene.Space(), "wide");
+    const RayHit hit =
+        CollisionMgr::Instance()->RayCastFirstNamed({500, 0, 0}, {0, 1, 0}, scene.Space(), "wide");
     EXPECT_FLOAT_EQ(hit.distance, 50.0f) << "the radius is half the width";
 }
 
@@ -108,11 +108,11 @@ TEST_P(Physics, EventRules)
     table->SetResponse("A", "B", 0);
     table->SetResponse("A", "C", 1);
     GameObject* a = Box("a", {0, 0, 0}, "A", true);
-    Box("b", {50, 0, 0}, "B", true);     // No Collision with a
-    Box("c", {0, 50, 0}, "C");            // Ghost with a: events, a listens
+    Box("b", {50, 0, 0}, "B", true);                 // No Collision with a
+    Box("c", {0, 50, 0}, "C");                       // Ghost with a: events, a listens
     scene.AddBody(Box("quiet", {1000, 0, 0}), 0.0f); // touches nothing; its body makes the space step
     Box("deaf1", {2000, 0, 0});
-    Box("deaf2", {2050, 0, 0});           // touching, but nobody listens
+    Box("deaf2", {2050, 0, 0}); // touching, but nobody listens
     GameObject* off = Box("off", {-50, 0, 0}, "A", true);
     off->GetMainCollider()->SetActive(false);
     Step();
@@ -136,7 +136,8 @@ TEST_P(Physics, HandlersMayDestroyWhatThePassStillHolds)
     GameObject* c = Box("c", {0, 50, 0}, "default", true);
     RigidBody* bodyB = scene.AddBody(b, 1.0f);
     scene.AddBody(a, 1.0f);
-    a->GetComponent<CollisionRecorder>()->action = [&](Kiv_CollisionEvent&) {
+    a->GetComponent<CollisionRecorder>()->action = [&](Kiv_CollisionEvent&)
+    {
         scene.Destroy(b);
         b = nullptr;
         c->RemoveComponent(c->GetMainCollider());
@@ -271,7 +272,8 @@ TEST_P(Physics, RayCastsFindEverythingNearestFirst)
     inactive->AddTag("Enemy");
     std::vector<glm::vec3> lines;
     CollisionMgr* collisions = CollisionMgr::Instance();
-    collisions->SetDebugLineSink([&](const glm::vec3&, const glm::vec3& to, const glm::vec4&) { lines.push_back(to); });
+    collisions->SetDebugLineSink([&](const glm::vec3&, const glm::vec3& to, const glm::vec4&)
+                                 { lines.push_back(to); });
     collisions->SetDebugDraw(true);
 
     const std::vector<RayHit> hits = collisions->RayCastAll({0, 0, 0}, {1, 0, 0}, scene.Space());
@@ -282,7 +284,9 @@ TEST_P(Physics, RayCastsFindEverythingNearestFirst)
     EXPECT_EQ(hits[1].point, glm::vec3(150, 0, 0));
     EXPECT_EQ(collisions->RayCastIgnoringName({0, 0, 0}, {1, 0, 0}, scene.Space(), "Player").object, ghost);
     EXPECT_EQ(collisions->RayCastFirstWithTag({0, 0, 0}, {1, 0, 0}, scene.Space(), "Enemy").object, inactive);
-    EXPECT_EQ(collisions->RayCastIgnoringName({250, 0, 0}, {1, 0, 0}, scene.Space(), "Player").object->GetName(), "far")
+    EXPECT_EQ(
+        collisions->RayCastIgnoringName({250, 0, 0}, {1, 0, 0}, scene.Space(), "Player").object->GetName(),
+        "far")
         << "the two nearest both carry the name: the second is returned";
     const RayHit none = collisions->RayCastFirstNamed({0, 0, 0}, {-1, 0, 0}, scene.Space(), "far");
     EXPECT_EQ(none.object, nullptr);

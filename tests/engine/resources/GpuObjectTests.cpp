@@ -1,7 +1,7 @@
 // Textures, shaders, programs, models, framebuffers and GL error reports against a real OpenGL
 // 4.2 core context (Mesa under Xvfb). Skipped when no display is available.
-#include "support/ResourceFiles.hpp"
 #include "support/GlContext.hpp"
+#include "support/ResourceFiles.hpp"
 
 #include "engine/gfx/resources/FrameBuffer.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
@@ -115,8 +115,8 @@ SDL_Surface* PatternSurface(Uint32 format, int width, int height, bool greyRamp 
             WritePixel(surface, x, y,
                        surface->format->palette
                            ? PixelAt(x, y, 0)
-                           : SDL_MapRGBA(surface->format, PixelAt(x, y, 0), PixelAt(x, y, 1), PixelAt(x, y, 2),
-                                         PixelAt(x, y, 3)));
+                           : SDL_MapRGBA(surface->format, PixelAt(x, y, 0), PixelAt(x, y, 1),
+                                         PixelAt(x, y, 2), PixelAt(x, y, 3)));
     return surface;
 }
 
@@ -150,7 +150,7 @@ TEST_F(GpuObjects, EverySurfaceLayoutUploadsAsTheImageLooks)
         int width, height;
     } cases[] = {
         {"RGBA, odd height", SDL_PIXELFORMAT_RGBA32, 3, 3}, {"BGR, padded rows", SDL_PIXELFORMAT_BGR24, 5, 3},
-        {"RGB, odd width", SDL_PIXELFORMAT_RGB24, 5, 2},     {"BGRA", SDL_PIXELFORMAT_BGRA32, 4, 2},
+        {"RGB, odd width", SDL_PIXELFORMAT_RGB24, 5, 2},    {"BGRA", SDL_PIXELFORMAT_BGRA32, 4, 2},
         {"ARGB", SDL_PIXELFORMAT_ARGB8888, 3, 1},           {"palette", SDL_PIXELFORMAT_INDEX8, 5, 3},
     };
     for (const auto& c : cases)
@@ -195,14 +195,17 @@ TEST_F(GpuObjects, PngFilesOfEveryKindLoadThroughTheManager)
 
     rm.FromJson(ResourceList({"rgb.png", "rgba.png", "grey.png", "greyalpha.png", "palette.png"}));
 
-    auto texel = [&](const char* path, int x, int y) {
+    auto texel = [&](const char* path, int x, int y)
+    {
         Texture* t = rm.GetTexture(path)->GetData();
         return TexelOf(ReadBack(*t, GL_RGBA), t->width, t->height, x, y);
     };
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            ASSERT_EQ(texel("rgb.png", x, y), (Rgba{PixelAt(x, y, 0), PixelAt(x, y, 1), PixelAt(x, y, 2), 255}));
-    EXPECT_EQ(texel("rgba.png", 2, 3), (Rgba{PixelAt(2, 3, 0), PixelAt(2, 3, 1), PixelAt(2, 3, 2), PixelAt(2, 3, 3)}));
+            ASSERT_EQ(texel("rgb.png", x, y),
+                      (Rgba{PixelAt(x, y, 0), PixelAt(x, y, 1), PixelAt(x, y, 2), 255}));
+    EXPECT_EQ(texel("rgba.png", 2, 3),
+              (Rgba{PixelAt(2, 3, 0), PixelAt(2, 3, 1), PixelAt(2, 3, 2), PixelAt(2, 3, 3)}));
     const unsigned char g = PixelAt(1, 2, 0);
     EXPECT_EQ(texel("greyalpha.png", 1, 2), (Rgba{g, g, g, PixelAt(1, 2, 1)}));
     EXPECT_EQ(texel("palette.png", 4, 1), ColorOf(palette, 4, 1));
@@ -218,8 +221,9 @@ TEST_F(GpuObjects, ASurfaceOfTwoBytesAPixelIsRefused)
     texture.SetSurface(PatternSurface(SDL_PIXELFORMAT_RGB565, 4, 4));
     testing::internal::CaptureStdout();
     texture.Upload();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Texture was created with less than three channels (RGB) - Potential fix: re-save it again in Paint");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "Texture was created with less than three channels (RGB) - Potential fix: re-save it again in Paint");
     EXPECT_EQ(texture.GetSurface(), nullptr);
 }
 
@@ -309,7 +313,8 @@ TEST_F(ShaderPrograms, StagesPairUpByExtensionInEitherOrder)
 TEST_F(ShaderPrograms, ACompileErrorShowsTheLogCaptionedWithThePath)
 {
     BoxRecorder boxes;
-    auto broken = Stage("Resources/Shaders/broken.frag", "#version 420 core\nvoid main() { this is not glsl; }\n");
+    auto broken =
+        Stage("Resources/Shaders/broken.frag", "#version 420 core\nvoid main() { this is not glsl; }\n");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].title, "Shader Compilation Error: Resources/Shaders/broken.frag");
     EXPECT_NE(boxes.Boxes()[0].text.find("error"), std::string::npos) << boxes.Boxes()[0].text;
@@ -378,7 +383,7 @@ TEST_F(ShaderPrograms, AQuadDrawnIntoAFrameBufferShowsTheImageUpright)
     texture.SetSurface(NormalizeSurface(PatternSurface(SDL_PIXELFORMAT_RGBA32, 2, 2)));
     texture.Upload();
     Model quad;
-    const glm::vec2 corners[6] = {{-0.5f, 0.5f},  {-0.5f, -0.5f}, {0.5f, -0.5f},
+    const glm::vec2 corners[6] = {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f},
                                   {-0.5f, 0.5f}, {0.5f, -0.5f},  {0.5f, 0.5f}};
     for (const glm::vec2& corner : corners)
         quad.vertices.push_back({{corner, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
@@ -432,7 +437,8 @@ TEST_F(GpuObjects, GlErrorsAreReportedWithTheCallingPlace)
     glEnable(0xDEAD);
     CheckGLError("source/engine/gfx/Somewhere.cpp", 42);
     CheckGLError("source/engine/gfx/Somewhere.cpp", 43);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "GL_INVALID_ENUM - source/engine/gfx/Somewhere.cpp:42\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "GL_INVALID_ENUM - source/engine/gfx/Somewhere.cpp:42\n");
     const std::pair<GLenum, std::string> names[] = {
         {GL_INVALID_ENUM, "INVALID_ENUM"},
         {GL_INVALID_VALUE, "INVALID_VALUE"},
@@ -450,7 +456,8 @@ TEST_F(GpuObjects, ModelsScaleTheirTextureCoordinatesAndReuseTheirBuffer)
     Model quad;
     for (int i = 0; i < 6; ++i)
         quad.vertices.emplace_back();
-    auto uploadedUV = [&](int vertex) {
+    auto uploadedUV = [&](int vertex)
+    {
         Vertex v;
         glBindBuffer(GL_ARRAY_BUFFER, quad.GetBuffer());
         glGetBufferSubData(GL_ARRAY_BUFFER, vertex * sizeof(Vertex), sizeof(Vertex), &v);
@@ -476,12 +483,14 @@ TEST_F(GpuObjects, ModelsScaleTheirTextureCoordinatesAndReuseTheirBuffer)
 
     Model empty(Model::kLines);
     EXPECT_EQ(empty.polygonMode, Model::kOutlined);
-    EXPECT_EQ(Errors([&] {
-                  quad.Draw(0, 9);
-                  quad.Draw(-1, -1);
-                  empty.Draw(-1, -1);
-                  empty.Upload();
-              }),
+    EXPECT_EQ(Errors(
+                  [&]
+                  {
+                      quad.Draw(0, 9);
+                      quad.Draw(-1, -1);
+                      empty.Draw(-1, -1);
+                      empty.Upload();
+                  }),
               "");
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

@@ -37,7 +37,8 @@ TEST(Resources, SettingANullPayloadKeepsTheOldOne)
 TEST(Resources, AnExtensionIsTheTextAfterTheLastDot)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/b.png", "png"}, {"a.b/c", "b/c"}, {"x.tar.gz", "gz"}, {"none", ""}, {"dot.", ""}, {".frag", "frag"},
+        {"a/b.png", "png"}, {"a.b/c", "b/c"}, {"x.tar.gz", "gz"},
+        {"none", ""},       {"dot.", ""},     {".frag", "frag"},
     };
     for (const auto& [path, extension] : cases)
         EXPECT_EQ(ResourceExtension(path), extension) << path;
@@ -88,8 +89,7 @@ TEST(Resources, UnpackSettingsStepThroughRowsAtThePitch)
     {
         const UnpackLayout layout = UnpackLayoutFor(c.width, c.bpp, c.pitch);
         ASSERT_EQ(layout.rowLength >= 0, c.describable) << c.width << "x" << c.bpp << " pitch " << c.pitch;
-        if (!c.describable)
-            continue;
+        if (!c.describable) continue;
         const int rowBytes = (layout.rowLength ? layout.rowLength : c.width) * c.bpp;
         const int stride = (rowBytes + layout.alignment - 1) / layout.alignment * layout.alignment;
         EXPECT_EQ(stride, c.pitch) << c.width << "x" << c.bpp << " pitch " << c.pitch;
@@ -118,7 +118,8 @@ TEST(Resources, DecodedSurfacesBecomeRgbaOrSingleChannel)
         {
             SDL_Color colors[256];
             for (int i = 0; i < 256; ++i)
-                colors[i] = c.greyRamp ? SDL_Color{Uint8(i), Uint8(i), Uint8(i), 255} : SDL_Color{Uint8(i), 0, 0, 255};
+                colors[i] = c.greyRamp ? SDL_Color{Uint8(i), Uint8(i), Uint8(i), 255}
+                                       : SDL_Color{Uint8(i), 0, 0, 255};
             SDL_SetPaletteColors(surface->format->palette, colors, 0, 256);
         }
         SDL_Surface* normalized = NormalizeSurface(surface);

@@ -97,9 +97,9 @@ TEST_F(ThreadedLoading, TheThreadingModeIsFixedForTheLengthOfABatch)
     CountingJson* importer = BindCounting<CountingJson>(rm, "json");
     sandbox.StartManager();
     std::atomic<bool> switched{false};
-    importer->onLoad = [&](const std::string&) {
-        if (!switched.exchange(true))
-            rm.SetMultithreading(false);
+    importer->onLoad = [&](const std::string&)
+    {
+        if (!switched.exchange(true)) rm.SetMultithreading(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     };
     const auto files = sandbox.WriteJsonFiles("slow", 40);
@@ -128,12 +128,14 @@ TEST_F(ThreadedLoading, ConcurrentRegistrationsOfOnePathKeepTheFirst)
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready < kThreads)
-                std::this_thread::yield();
-            returned[i] = rm.Register("race", offered[i]);
-        });
+        threads.emplace_back(
+            [&, i]
+            {
+                ++ready;
+                while (ready < kThreads)
+                    std::this_thread::yield();
+                returned[i] = rm.Register("race", offered[i]);
+            });
     for (auto& thread : threads)
         thread.join();
 
@@ -159,10 +161,12 @@ TEST(ThreadedLoaderPool, StoppingFinishesTheQueuedJobsFirst)
 {
     std::atomic<int> done{0};
     LoaderPool pool;
-    ASSERT_TRUE(pool.Start(2, [&](const LoaderPool::Job&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ++done;
-    }));
+    ASSERT_TRUE(pool.Start(2,
+                           [&](const LoaderPool::Job&)
+                           {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                               ++done;
+                           }));
     pool.Enqueue(std::vector<LoaderPool::Job>(50));
     pool.Stop();
     EXPECT_EQ(done, 50);
@@ -175,14 +179,14 @@ TEST(ThreadedLoaderPool, ThrowingJobsLowerTheBusyCountAndLeaveTheThreadsRunning)
     std::atomic<int> done{0};
     std::atomic<int> calls{0};
     LoaderPool pool;
-    ASSERT_TRUE(pool.Start(3, [&](const LoaderPool::Job&) {
-        const int n = calls++;
-        if (n % 3 == 0)
-            throw std::runtime_error("decoder failed");
-        if (n % 3 == 1)
-            throw 7; // not even a std::exception
-        ++done;
-    }));
+    ASSERT_TRUE(pool.Start(3,
+                           [&](const LoaderPool::Job&)
+                           {
+                               const int n = calls++;
+                               if (n % 3 == 0) throw std::runtime_error("decoder failed");
+                               if (n % 3 == 1) throw 7; // not even a std::exception
+                               ++done;
+                           }));
     testing::internal::CaptureStdout();
     pool.Enqueue(std::vector<LoaderPool::Job>(30));
     while (!pool.Idle())
@@ -242,8 +246,7 @@ TEST(ThreadedStress, SceneSwitchesWithRepeatsAndTakeBacks)
             distinct.insert(listed.back());
         }
         for (const std::string& path : distinct)
-            if (!held.count(path))
-                ++(ResourceExtension(path) == "png" ? expectedPng : expectedJson);
+            if (!held.count(path)) ++(ResourceExtension(path) == "png" ? expectedPng : expectedJson);
 
         rm.Clear();
         rm.FromJson(ResourceList(listed));
@@ -262,7 +265,8 @@ TEST(ThreadedStress, SceneSwitchesWithRepeatsAndTakeBacks)
             EXPECT_NE(resource->GetId(), 0u);
             held.insert(path);
         }
-        const auto registered = RegisteredPaths(rm, kJson).size() + RegisteredPaths(rm, "Kiv::Texture").size();
+        const auto registered =
+            RegisteredPaths(rm, kJson).size() + RegisteredPaths(rm, "Kiv::Texture").size();
         EXPECT_EQ(registered, held.size()) << "round " << round;
     }
     testing::internal::GetCapturedStdout();

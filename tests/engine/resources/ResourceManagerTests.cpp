@@ -88,7 +88,7 @@ TEST_F(ResourceManagerTest, ImportersAreChosenByTheExactExtension)
         const char* path;
         bool loads;
     } cases[] = {
-        {"pic.png", true},      {"pic.PNG", false},       {"data.json", true}, {"data.Json", false},
+        {"pic.png", true},      {"pic.PNG", false},       {"data.json", true},  {"data.Json", false},
         {"noextension", false}, {"data.json.bak", false}, {"sound.wav", false},
     };
     for (const auto& c : cases)
@@ -131,7 +131,8 @@ TEST_F(ResourceManagerTest, TheOlderListFormLoadsEachFileAtOnceInOrder)
     std::vector<std::string> calls;
     for (const ImporterCall& call : importer->Calls())
         calls.push_back(call.what + " " + call.path);
-    EXPECT_EQ(calls, (std::vector<std::string>{"load b.json", "postload b.json", "load a.json", "postload a.json"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"load b.json", "postload b.json", "load a.json", "postload a.json"}));
 }
 
 TEST_F(ResourceManagerTest, TheCurrentListFormSurvivesAWriteAndARead)
@@ -148,8 +149,9 @@ TEST_F(ResourceManagerTest, TheCurrentListFormSurvivesAWriteAndARead)
     ASSERT_EQ(written["ResourceTypeMap"].size(), 2u);
     EXPECT_EQ(written["ResourceTypeMap"][0]["Type"], "Kiv::Texture") << "type keys in ascending order";
     EXPECT_EQ(written["ResourceTypeMap"][1]["Type"], kJson);
-    EXPECT_EQ(written["ResourceTypeMap"][0]["Resources"][0],
-              (json{{"mFilePath", "Resources/Sprites/Default.png"}, {"mResourceID", 5}, {"mResourceName", ""}}));
+    EXPECT_EQ(
+        written["ResourceTypeMap"][0]["Resources"][0],
+        (json{{"mFilePath", "Resources/Sprites/Default.png"}, {"mResourceID", 5}, {"mResourceName", ""}}));
 
     ResourceManager::DestroyInstance();
     ResourceManager& fresh = sandbox.StartManager();
@@ -163,7 +165,8 @@ TEST_F(ResourceManagerTest, AnEmptyManagerWritesANullTypeMap)
 {
     json written;
     sandbox.StartManager().ToJson(written);
-    EXPECT_EQ(written, (json{{"ResourceTypeMap", nullptr}, {"ResourceBundles", json::array()}, {"Version", 1}}));
+    EXPECT_EQ(written,
+              (json{{"ResourceTypeMap", nullptr}, {"ResourceBundles", json::array()}, {"Version", 1}}));
 }
 
 TEST_F(ResourceManagerTest, ResourceListFilesThatCannotBeReadReportFalse)
@@ -181,7 +184,8 @@ TEST_F(ResourceManagerTest, ResourceListFilesThatCannotBeReadReportFalse)
     EXPECT_FALSE(rm.LoadFromFile("null.list"));
     EXPECT_FALSE(rm.LoadFromFile("wrongtype.list"));
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("The resource list \"broken.list\" could not be read"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The resource list \"broken.list\" could not be read"), std::string::npos)
+        << printed;
     EXPECT_NE(printed.find("The resource list \"wrongtype.list\" could not be read"), std::string::npos);
     EXPECT_TRUE(rm.LoadFromFile("good.list"));
     EXPECT_NE(rm.FindByPath("a.json"), nullptr);
@@ -231,7 +235,10 @@ TEST_F(ResourceManagerTest, BundleMemberIdsAreResolvedThroughTheDocument)
     json doc = ResourceList({files[1], files[2]}, {1, 2});
     const std::string type = GetTypeName<ShaderProgram>();
     doc["ResourceBundles"] = json::array({
-        {{"mBundleType", type}, {"mFilePath", "p.shader"}, {"mBundleName", ""}, {"mBundleResourceIDs", {1, 2}}},
+        {{"mBundleType", type},
+         {"mFilePath", "p.shader"},
+         {"mBundleName", ""},
+         {"mBundleResourceIDs", {1, 2}}},
         {{"mBundleType", type},
          {"mFilePath", "q.shader"},
          {"mBundleName", ""},
@@ -319,8 +326,7 @@ TEST_F(HeadlessShaderTest, ProgramsTakenBackAcrossASceneAreNotBuiltAgain)
     rm.ToJson(bundlesOnly);
     json stagesOnly = json::array();
     for (const json& entry : bundlesOnly["ResourceTypeMap"])
-        if (entry["Type"] != GetTypeName<ShaderProgram>())
-            stagesOnly.push_back(entry);
+        if (entry["Type"] != GetTypeName<ShaderProgram>()) stagesOnly.push_back(entry);
     bundlesOnly["ResourceTypeMap"] = stagesOnly;
     rm.Clear();
     rm.FromJson(bundlesOnly);

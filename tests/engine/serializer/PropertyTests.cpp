@@ -8,8 +8,7 @@ using namespace Kiv;
 namespace
 {
 // The message of the error a read raises, or "" when it succeeds.
-template <class T>
-std::string ReadError(const json& j, T& out)
+template <class T> std::string ReadError(const json& j, T& out)
 {
     PROP_MAP map;
     Property<T> property("p", map);
@@ -54,8 +53,7 @@ TEST(NumberRules, IntegerTargets)
         int i = 42;
         EXPECT_EQ(ReadError(c.input, i), "") << c.input;
         EXPECT_EQ(i, c.expectedInt) << c.input;
-        if (c.input.is_number_float() && c.input.get<double>() < 0)
-            continue;
+        if (c.input.is_number_float() && c.input.get<double>() < 0) continue;
         unsigned u = 42;
         EXPECT_EQ(ReadError(c.input, u), "") << c.input;
         EXPECT_EQ(u, c.expectedUnsigned) << c.input;

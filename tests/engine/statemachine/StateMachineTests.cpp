@@ -19,8 +19,7 @@ public:
     void Update() override
     {
         mLog->push_back(mName + ".update");
-        if (onUpdate)
-            onUpdate();
+        if (onUpdate) onUpdate();
     }
     void Exit() override { mLog->push_back(mName + ".exit"); }
     std::function<void()> onUpdate;
@@ -130,7 +129,8 @@ TEST_F(Machines, AStateThatDestroysItsOwnerStopsTheMachine)
     auto* second = component->AddStateMachine(new StateMachine(nullptr));
     second->AddState(new LoggingState(&log, "Other", 0.0f));
     second->SetInitialState("Other");
-    idle->onUpdate = [&] {
+    idle->onUpdate = [&]
+    {
         machine->SetNextState(next);
         GameObject::DestroyNow(owner);
     };

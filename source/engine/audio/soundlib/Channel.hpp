@@ -36,7 +36,6 @@ public:
     // Wet level (0 to 1) this channel sends to reverb instance 0 to 4.
     Result setReverbProperties(int instance, float wet);
     Result getReverbProperties(int instance, float* wet) const;
-
 };
 
 class Channel : public ChannelControl
@@ -53,7 +52,6 @@ public:
     // Position in milliseconds within the current pass.
     Result getPosition(unsigned int* positionMs) const;
     Result setPosition(unsigned int positionMs);
-
 };
 
 class ChannelGroup : public ChannelControl
@@ -64,7 +62,6 @@ public:
     // Moves child under this group. A group cannot be placed under itself or its own children,
     // and the master group cannot be moved.
     Result addGroup(ChannelGroup child);
-
 };
 
 } // namespace KivSound

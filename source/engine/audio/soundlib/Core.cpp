@@ -12,7 +12,10 @@
 namespace KivSound
 {
 
-detail::Core& Handle::core() const { return core_ ? *core_ : detail::Core::none(); }
+detail::Core& Handle::core() const
+{
+    return core_ ? *core_ : detail::Core::none();
+}
 
 namespace detail
 {
@@ -24,10 +27,14 @@ constexpr int kMaxChannels = 4096;
 std::function<double()> steadyClock()
 {
     const auto start = std::chrono::steady_clock::now();
-    return [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    return [start]
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 }
 
-bool validInstance(int instance) { return instance >= 0 && instance < kReverbInstances; }
+bool validInstance(int instance)
+{
+    return instance >= 0 && instance < kReverbInstances;
+}
 
 } // namespace
 
@@ -37,7 +44,10 @@ Core& Core::none()
     return never;
 }
 
-Core::~Core() { close(); }
+Core::~Core()
+{
+    close();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
@@ -46,16 +56,13 @@ Result Core::open(int maxChannels, InitFlags flags, const InitOptions* options)
 {
     const InitOptions settings = options ? *options : InitOptions{};
     log_ = settings.log;
-    if (maxChannels < 1 || maxChannels > kMaxChannels)
-        return ERR_INVALID_PARAM;
-    if ((flags & INIT_LOOPBACK) && (flags & INIT_SILENT))
-        return ERR_INVALID_PARAM;
+    if (maxChannels < 1 || maxChannels > kMaxChannels) return ERR_INVALID_PARAM;
+    if ((flags & INIT_LOOPBACK) && (flags & INIT_SILENT)) return ERR_INVALID_PARAM;
 
     std::string why;
     if (flags & INIT_LOOPBACK)
     {
-        if (settings.sampleRate < 8000 || settings.sampleRate > 192000)
-            return ERR_INVALID_PARAM;
+        if (settings.sampleRate < 8000 || settings.sampleRate > 192000) return ERR_INVALID_PARAM;
         output_ = OpenALOutput::openLoopback(maxChannels, settings.sampleRate, &why);
         if (!output_)
         {
@@ -67,10 +74,12 @@ Result Core::open(int maxChannels, InitFlags flags, const InitOptions* options)
     {
         output_ = OpenALOutput::openDevice(maxChannels, &why);
         if (!output_)
-            log("KivSound: no audio output device could be opened (" + why + "); sound runs on a silent device");
+            log("KivSound: no audio output device could be opened (" + why +
+                "); sound runs on a silent device");
     }
     if (!output_)
-        output_ = std::make_unique<SilentOutput>(maxChannels, settings.clock ? settings.clock : steadyClock());
+        output_ =
+            std::make_unique<SilentOutput>(maxChannels, settings.clock ? settings.clock : steadyClock());
 
     channels_.assign(static_cast<std::size_t>(maxChannels), ChannelSlot{});
     freeChannels_.clear();
@@ -86,15 +95,12 @@ Result Core::open(int maxChannels, InitFlags flags, const InitOptions* options)
 
 void Core::close()
 {
-    if (!open_)
-        return;
+    if (!open_) return;
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].live)
-            endChannel(static_cast<int>(i));
+        if (channels_[i].live) endChannel(static_cast<int>(i));
     for (std::size_t i = 0; i < sounds_.size(); ++i)
     {
-        if (!sounds_[i].pcm)
-            continue;
+        if (!sounds_[i].pcm) continue;
         output_->removeSound(static_cast<int>(i));
         sounds_[i].pcm.reset();
         ++sounds_[i].generation;
@@ -126,15 +132,18 @@ template <class H> H Core::makeHandle(Kind kind, int index, std::uint32_t genera
     return handle;
 }
 
-bool Core::owns(const Handle& handle) const { return handle.core_.get() == this; }
+bool Core::owns(const Handle& handle) const
+{
+    return handle.core_.get() == this;
+}
 
 Core::ChannelSlot* Core::liveChannel(const Ref& ref)
 {
-    if (!open_ || ref.kind != Kind::Channel || ref.index < 0 || ref.index >= static_cast<int>(channels_.size()))
+    if (!open_ || ref.kind != Kind::Channel || ref.index < 0 ||
+        ref.index >= static_cast<int>(channels_.size()))
         return nullptr;
     ChannelSlot& slot = channels_[ref.index];
-    if (!slot.live || slot.generation != ref.generation || !pollChannel(ref.index))
-        return nullptr;
+    if (!slot.live || slot.generation != ref.generation || !pollChannel(ref.index)) return nullptr;
     return &slot;
 }
 
@@ -186,8 +195,7 @@ int Core::oldestChannel(int except) const
 
 int Core::takeFreeChannel()
 {
-    if (freeChannels_.empty())
-        update();
+    if (freeChannels_.empty()) update();
     if (freeChannels_.empty())
         endChannel(oldestChannel(-1)); // every channel is busy: the one started longest ago makes room
     const int index = freeChannels_.back();
@@ -201,8 +209,7 @@ int Core::takeFreeChannel()
 bool Core::groupContains(int group, int descendant) const
 {
     for (int g = descendant; g >= 0; g = groups_[g].parent)
-        if (g == group)
-            return true;
+        if (g == group) return true;
     return false;
 }
 
@@ -230,20 +237,16 @@ void Core::applySettings(int index)
 {
     ChannelSlot& channel = channels_[index];
     const VoiceSettings settings = effectiveSettings(channel);
-    if (settings.gain != channel.applied.gain)
-        output_->setGain(index, settings.gain);
-    if (settings.wet != channel.applied.wet)
-        output_->setSends(index, settings.wet);
-    if (settings.paused != channel.applied.paused)
-        output_->setPaused(index, settings.paused);
+    if (settings.gain != channel.applied.gain) output_->setGain(index, settings.gain);
+    if (settings.wet != channel.applied.wet) output_->setSends(index, settings.wet);
+    if (settings.paused != channel.applied.paused) output_->setPaused(index, settings.paused);
     channel.applied = settings;
 }
 
 void Core::applyToChannelsIn(int group, const std::function<void(int)>& action)
 {
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].live && groupContains(group, channels_[i].group))
-            action(static_cast<int>(i));
+        if (channels_[i].live && groupContains(group, channels_[i].group)) action(static_cast<int>(i));
 }
 
 void Core::refreshGroup(int group)
@@ -256,32 +259,26 @@ void Core::refreshGroup(int group)
 
 Result Core::update()
 {
-    if (!open_)
-        return ERR_UNINITIALIZED;
+    if (!open_) return ERR_UNINITIALIZED;
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].live)
-            pollChannel(static_cast<int>(i));
+        if (channels_[i].live) pollChannel(static_cast<int>(i));
     return OK;
 }
 
 Result Core::masterGroup(ChannelGroup* group)
 {
-    if (!group)
-        return ERR_INVALID_PARAM;
+    if (!group) return ERR_INVALID_PARAM;
     *group = ChannelGroup();
-    if (!open_)
-        return ERR_UNINITIALIZED;
+    if (!open_) return ERR_UNINITIALIZED;
     *group = makeHandle<ChannelGroup>(Kind::Group, 0, 1);
     return OK;
 }
 
 Result Core::createGroup(const char* name, ChannelGroup* group)
 {
-    if (!group)
-        return ERR_INVALID_PARAM;
+    if (!group) return ERR_INVALID_PARAM;
     *group = ChannelGroup();
-    if (!open_)
-        return ERR_UNINITIALIZED;
+    if (!open_) return ERR_UNINITIALIZED;
     GroupSlot slot;
     slot.name = name ? name : "";
     slot.parent = 0;
@@ -292,27 +289,21 @@ Result Core::createGroup(const char* name, ChannelGroup* group)
 
 Result Core::setReverb(int instance, const ReverbProperties* properties)
 {
-    if (!open_)
-        return ERR_UNINITIALIZED;
-    if (!validInstance(instance))
-        return ERR_REVERB_INSTANCE;
-    if (!properties)
-        return ERR_INVALID_PARAM;
+    if (!open_) return ERR_UNINITIALIZED;
+    if (!validInstance(instance)) return ERR_REVERB_INSTANCE;
+    if (!properties) return ERR_INVALID_PARAM;
     output_->setReverb(instance, *properties);
     reverbOn_[instance] = !properties->isOff();
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].live)
-            applySettings(static_cast<int>(i));
+        if (channels_[i].live) applySettings(static_cast<int>(i));
     return OK;
 }
 
 Result Core::createSound(const char* path, Mode mode, Sound* sound)
 {
-    if (!sound || !path)
-        return ERR_INVALID_PARAM;
+    if (!sound || !path) return ERR_INVALID_PARAM;
     *sound = Sound();
-    if (!open_)
-        return ERR_UNINITIALIZED;
+    if (!open_) return ERR_UNINITIALIZED;
     auto pcm = std::make_unique<PcmData>();
     std::string detail;
     const Result decoded = decodeWavFile(path, pcm.get(), &detail);
@@ -322,8 +313,7 @@ Result Core::createSound(const char* path, Mode mode, Sound* sound)
         return decoded;
     }
     auto freeSlot = std::find_if(sounds_.begin(), sounds_.end(), [](const SoundSlot& s) { return !s.pcm; });
-    if (freeSlot == sounds_.end())
-        freeSlot = sounds_.insert(sounds_.end(), SoundSlot{});
+    if (freeSlot == sounds_.end()) freeSlot = sounds_.insert(sounds_.end(), SoundSlot{});
     const int index = static_cast<int>(freeSlot - sounds_.begin());
     SoundSlot& slot = *freeSlot;
     slot.pcm = std::move(pcm);
@@ -340,20 +330,16 @@ Result Core::createSound(const char* path, Mode mode, Sound* sound)
 
 Result Core::playSound(const Sound& sound, const ChannelGroup* group, bool paused, Channel* channel)
 {
-    if (channel)
-        *channel = Channel();
-    if (!open_)
-        return ERR_UNINITIALIZED;
+    if (channel) *channel = Channel();
+    if (!open_) return ERR_UNINITIALIZED;
     const Ref& soundRef = static_cast<const Handle&>(sound).ref_;
     const SoundSlot* soundSlot = owns(sound) ? liveSound(soundRef) : nullptr;
-    if (!soundSlot)
-        return ERR_INVALID_HANDLE;
+    if (!soundSlot) return ERR_INVALID_HANDLE;
     int groupIndex = 0;
     if (group)
     {
         const Ref& groupRef = static_cast<const Handle&>(*group).ref_;
-        if (!owns(*group) || !liveGroup(groupRef))
-            return ERR_INVALID_HANDLE;
+        if (!owns(*group) || !liveGroup(groupRef)) return ERR_INVALID_HANDLE;
         groupIndex = groupRef.index;
     }
 
@@ -386,17 +372,14 @@ Result Core::playSound(const Sound& sound, const ChannelGroup* group, bool pause
         endChannel(index);
         return ERR_CHANNEL_ALLOC;
     }
-    if (channel)
-        *channel = makeHandle<Channel>(Kind::Channel, index, slot.generation);
+    if (channel) *channel = makeHandle<Channel>(Kind::Channel, index, slot.generation);
     return OK;
 }
 
 Result Core::render(float* stereo, int frames)
 {
-    if (!open_)
-        return ERR_UNINITIALIZED;
-    if (!stereo || frames < 0)
-        return ERR_INVALID_PARAM;
+    if (!open_) return ERR_UNINITIALIZED;
+    if (!stereo || frames < 0) return ERR_INVALID_PARAM;
     return output_->render(stereo, frames) ? OK : ERR_UNSUPPORTED;
 }
 
@@ -417,24 +400,26 @@ Result Core::dispatch(const Ref& ref, OnGroup onGroup, OnChannel onChannel)
 
 template <class T> Result Core::getField(const Ref& ref, T GroupSlot::*group, T ChannelSlot::*channel, T* out)
 {
-    if (!out)
-        return ERR_INVALID_PARAM;
+    if (!out) return ERR_INVALID_PARAM;
     *out = T{};
     return dispatch(
         ref, [&](GroupSlot& g, int) { return *out = g.*group, OK; },
         [&](ChannelSlot& c, int) { return *out = c.*channel, OK; });
 }
 
-template <class T> Result Core::setField(const Ref& ref, T GroupSlot::*group, T ChannelSlot::*channel, T value)
+template <class T>
+Result Core::setField(const Ref& ref, T GroupSlot::*group, T ChannelSlot::*channel, T value)
 {
     return dispatch(
         ref,
-        [&](GroupSlot& g, int index) {
+        [&](GroupSlot& g, int index)
+        {
             g.*group = value;
             refreshGroup(index);
             return OK;
         },
-        [&](ChannelSlot& c, int index) {
+        [&](ChannelSlot& c, int index)
+        {
             c.*channel = value;
             applySettings(index);
             return OK;
@@ -443,17 +428,18 @@ template <class T> Result Core::setField(const Ref& ref, T GroupSlot::*group, T 
 
 Result Core::isPlaying(const Ref& ref, bool* playing)
 {
-    if (!playing)
-        return ERR_INVALID_PARAM;
+    if (!playing) return ERR_INVALID_PARAM;
     *playing = false;
     return dispatch(
         ref,
-        [&](GroupSlot&, int index) {
+        [&](GroupSlot&, int index)
+        {
             update();
             applyToChannelsIn(index, [&](int) { *playing = true; });
             return OK;
         },
-        [&](ChannelSlot&, int) {
+        [&](ChannelSlot&, int)
+        {
             *playing = true;
             return OK;
         });
@@ -466,8 +452,7 @@ Result Core::getVolume(const Ref& ref, float* volume)
 
 Result Core::setVolume(const Ref& ref, float volume)
 {
-    if (!std::isfinite(volume))
-        return ERR_INVALID_PARAM;
+    if (!std::isfinite(volume)) return ERR_INVALID_PARAM;
     return setField(ref, &GroupSlot::volume, &ChannelSlot::volume, volume);
 }
 
@@ -481,19 +466,27 @@ Result Core::setPaused(const Ref& ref, bool paused)
     return setField(ref, &GroupSlot::paused, &ChannelSlot::paused, paused);
 }
 
-Result Core::getMute(const Ref& ref, bool* mute) { return getField(ref, &GroupSlot::muted, &ChannelSlot::muted, mute); }
+Result Core::getMute(const Ref& ref, bool* mute)
+{
+    return getField(ref, &GroupSlot::muted, &ChannelSlot::muted, mute);
+}
 
-Result Core::setMute(const Ref& ref, bool mute) { return setField(ref, &GroupSlot::muted, &ChannelSlot::muted, mute); }
+Result Core::setMute(const Ref& ref, bool mute)
+{
+    return setField(ref, &GroupSlot::muted, &ChannelSlot::muted, mute);
+}
 
 Result Core::stop(const Ref& ref)
 {
     return dispatch(
         ref,
-        [&](GroupSlot&, int index) {
+        [&](GroupSlot&, int index)
+        {
             applyToChannelsIn(index, [this](int channel) { endChannel(channel); });
             return OK;
         },
-        [&](ChannelSlot&, int index) {
+        [&](ChannelSlot&, int index)
+        {
             endChannel(index);
             return OK;
         });
@@ -501,21 +494,23 @@ Result Core::stop(const Ref& ref)
 
 Result Core::setWet(const Ref& ref, int instance, float wet)
 {
-    if (!validInstance(instance))
-        return ERR_REVERB_INSTANCE;
-    if (!std::isfinite(wet))
-        return ERR_INVALID_PARAM;
+    if (!validInstance(instance)) return ERR_REVERB_INSTANCE;
+    if (!std::isfinite(wet)) return ERR_INVALID_PARAM;
     return dispatch(
         ref,
-        [&](GroupSlot& g, int index) {
+        [&](GroupSlot& g, int index)
+        {
             g.wet[instance] = wet;
-            applyToChannelsIn(index, [&](int channel) {
-                channels_[channel].wet[instance] = wet;
-                applySettings(channel);
-            });
+            applyToChannelsIn(index,
+                              [&](int channel)
+                              {
+                                  channels_[channel].wet[instance] = wet;
+                                  applySettings(channel);
+                              });
             return OK;
         },
-        [&](ChannelSlot& c, int index) {
+        [&](ChannelSlot& c, int index)
+        {
             c.wet[instance] = wet;
             applySettings(index);
             return OK;
@@ -524,11 +519,9 @@ Result Core::setWet(const Ref& ref, int instance, float wet)
 
 Result Core::getWet(const Ref& ref, int instance, float* wet)
 {
-    if (!wet)
-        return ERR_INVALID_PARAM;
+    if (!wet) return ERR_INVALID_PARAM;
     *wet = 0.0f;
-    if (!validInstance(instance))
-        return ERR_REVERB_INSTANCE;
+    if (!validInstance(instance)) return ERR_REVERB_INSTANCE;
     return dispatch(
         ref, [&](GroupSlot& g, int) { return *wet = g.wet[instance], OK; },
         [&](ChannelSlot& c, int) { return *wet = c.wet[instance], OK; });
@@ -536,23 +529,19 @@ Result Core::getWet(const Ref& ref, int instance, float* wet)
 
 Result Core::getLoopCount(const Ref& ref, int* loopCount)
 {
-    if (!loopCount)
-        return ERR_INVALID_PARAM;
+    if (!loopCount) return ERR_INVALID_PARAM;
     *loopCount = 0;
     ChannelSlot* channel = liveChannel(ref);
-    if (!channel)
-        return ERR_INVALID_HANDLE;
+    if (!channel) return ERR_INVALID_HANDLE;
     *loopCount = channel->loopCount;
     return OK;
 }
 
 Result Core::setLoopCount(const Ref& ref, int loopCount)
 {
-    if (loopCount < -1)
-        return ERR_INVALID_PARAM;
+    if (loopCount < -1) return ERR_INVALID_PARAM;
     ChannelSlot* channel = liveChannel(ref);
-    if (!channel)
-        return ERR_INVALID_HANDLE;
+    if (!channel) return ERR_INVALID_HANDLE;
     channel->loopCount = loopCount;
     output_->setLoopCount(ref.index, loopCount);
     return OK;
@@ -560,12 +549,10 @@ Result Core::setLoopCount(const Ref& ref, int loopCount)
 
 Result Core::getPosition(const Ref& ref, unsigned int* positionMs)
 {
-    if (!positionMs)
-        return ERR_INVALID_PARAM;
+    if (!positionMs) return ERR_INVALID_PARAM;
     *positionMs = 0;
     ChannelSlot* channel = liveChannel(ref);
-    if (!channel)
-        return ERR_INVALID_HANDLE;
+    if (!channel) return ERR_INVALID_HANDLE;
     const PcmData& pcm = *sounds_[channel->sound].pcm;
     *positionMs = static_cast<unsigned int>(channel->frame * 1000 / static_cast<std::uint64_t>(pcm.rate));
     return OK;
@@ -574,13 +561,12 @@ Result Core::getPosition(const Ref& ref, unsigned int* positionMs)
 Result Core::setPosition(const Ref& ref, unsigned int positionMs)
 {
     ChannelSlot* channel = liveChannel(ref);
-    if (!channel)
-        return ERR_INVALID_HANDLE;
+    if (!channel) return ERR_INVALID_HANDLE;
     const PcmData& pcm = *sounds_[channel->sound].pcm;
     // Rounded up, so that reading the position back gives the same milliseconds.
-    const std::uint64_t frame = (std::uint64_t{positionMs} * static_cast<std::uint64_t>(pcm.rate) + 999) / 1000;
-    if (frame >= pcm.frames())
-        return ERR_INVALID_POSITION;
+    const std::uint64_t frame =
+        (std::uint64_t{positionMs} * static_cast<std::uint64_t>(pcm.rate) + 999) / 1000;
+    if (frame >= pcm.frames()) return ERR_INVALID_POSITION;
     output_->seek(ref.index, frame);
     channel->frame = frame;
     return OK;
@@ -588,10 +574,8 @@ Result Core::setPosition(const Ref& ref, unsigned int positionMs)
 
 Result Core::addGroup(const Ref& parent, const Ref& child)
 {
-    if (!liveGroup(parent) || !liveGroup(child))
-        return ERR_INVALID_HANDLE;
-    if (child.index == 0 || groupContains(child.index, parent.index))
-        return ERR_INVALID_PARAM;
+    if (!liveGroup(parent) || !liveGroup(child)) return ERR_INVALID_HANDLE;
+    if (child.index == 0 || groupContains(child.index, parent.index)) return ERR_INVALID_PARAM;
     groups_[child.index].parent = parent.index;
     refreshGroup(child.index);
     return OK;
@@ -602,11 +586,9 @@ Result Core::addGroup(const Ref& parent, const Ref& child)
 
 Result Core::setSoundLoopCount(const Ref& ref, int loopCount)
 {
-    if (loopCount < -1)
-        return ERR_INVALID_PARAM;
+    if (loopCount < -1) return ERR_INVALID_PARAM;
     SoundSlot* sound = liveSound(ref);
-    if (!sound)
-        return ERR_INVALID_HANDLE;
+    if (!sound) return ERR_INVALID_HANDLE;
     sound->loopCount = loopCount;
     return OK;
 }
@@ -614,11 +596,9 @@ Result Core::setSoundLoopCount(const Ref& ref, int loopCount)
 Result Core::releaseSound(const Ref& ref)
 {
     SoundSlot* sound = liveSound(ref);
-    if (!sound)
-        return ERR_INVALID_HANDLE;
+    if (!sound) return ERR_INVALID_HANDLE;
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].live && channels_[i].sound == ref.index)
-            endChannel(static_cast<int>(i));
+        if (channels_[i].live && channels_[i].sound == ref.index) endChannel(static_cast<int>(i));
     output_->removeSound(ref.index);
     sound->pcm.reset();
     ++sound->generation;

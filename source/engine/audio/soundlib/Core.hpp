@@ -100,7 +100,8 @@ private:
     template <class H> H makeHandle(Kind kind, int index, std::uint32_t generation);
     bool owns(const Handle& handle) const;
     // Runs the group or the channel branch for the object a ChannelControl handle names.
-    template <class OnGroup, class OnChannel> Result dispatch(const Ref& ref, OnGroup onGroup, OnChannel onChannel);
+    template <class OnGroup, class OnChannel>
+    Result dispatch(const Ref& ref, OnGroup onGroup, OnChannel onChannel);
     template <class T> Result getField(const Ref& ref, T GroupSlot::*group, T ChannelSlot::*channel, T* out);
     template <class T> Result setField(const Ref& ref, T GroupSlot::*group, T ChannelSlot::*channel, T value);
     void log(const std::string& line) const;

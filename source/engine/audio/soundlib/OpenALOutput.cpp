@@ -52,8 +52,8 @@ struct OpenALOutput::Efx
     bool load()
     {
         return loadAl(genEffects, "alGenEffects") && loadAl(deleteEffects, "alDeleteEffects") &&
-               loadAl(effecti, "alEffecti") && loadAl(effectf, "alEffectf") && loadAl(effectfv, "alEffectfv") &&
-               loadAl(genSlots, "alGenAuxiliaryEffectSlots") &&
+               loadAl(effecti, "alEffecti") && loadAl(effectf, "alEffectf") &&
+               loadAl(effectfv, "alEffectfv") && loadAl(genSlots, "alGenAuxiliaryEffectSlots") &&
                loadAl(deleteSlots, "alDeleteAuxiliaryEffectSlots") &&
                loadAl(sloti, "alAuxiliaryEffectSloti") && loadAl(genFilters, "alGenFilters") &&
                loadAl(deleteFilters, "alDeleteFilters") && loadAl(filteri, "alFilteri") &&
@@ -110,7 +110,8 @@ struct OpenALOutput::Efx
 // Opening and closing
 
 OpenALOutput::OpenALOutput(ALCdevice* device, bool loopback, int maxVoices)
-    : device_(device), loopback_(loopback), maxSources_(maxVoices), voices_(static_cast<std::size_t>(maxVoices))
+    : device_(device), loopback_(loopback), maxSources_(maxVoices),
+      voices_(static_cast<std::size_t>(maxVoices))
 {
 }
 
@@ -123,8 +124,7 @@ std::unique_ptr<OpenALOutput> OpenALOutput::openDevice(int maxVoices, std::strin
         return nullptr;
     }
     std::unique_ptr<OpenALOutput> output(new OpenALOutput(device, false, maxVoices));
-    if (!output->createContext(0, why))
-        return nullptr;
+    if (!output->createContext(0, why)) return nullptr;
     return output;
 }
 
@@ -143,7 +143,8 @@ std::unique_ptr<OpenALOutput> OpenALOutput::openLoopback(int maxVoices, int samp
         return nullptr;
     }
     std::unique_ptr<OpenALOutput> output(new OpenALOutput(device, true, maxVoices));
-    auto formatSupported = loadAlc<LPALCISRENDERFORMATSUPPORTEDSOFT>(device, "alcIsRenderFormatSupportedSOFT");
+    auto formatSupported =
+        loadAlc<LPALCISRENDERFORMATSUPPORTEDSOFT>(device, "alcIsRenderFormatSupportedSOFT");
     output->renderSamples_ = loadAlc<LPALCRENDERSAMPLESSOFT>(device, "alcRenderSamplesSOFT");
     if (!formatSupported || !output->renderSamples_ ||
         !formatSupported(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
@@ -151,8 +152,7 @@ std::unique_ptr<OpenALOutput> OpenALOutput::openLoopback(int maxVoices, int samp
         *why = "the loopback device cannot mix stereo float at this rate";
         return nullptr;
     }
-    if (!output->createContext(sampleRate, why))
-        return nullptr;
+    if (!output->createContext(sampleRate, why)) return nullptr;
     return output;
 }
 
@@ -190,8 +190,7 @@ bool OpenALOutput::createContext(int sampleRate, std::string* why)
     ALCint stereoSources = 0;
     alcGetIntegerv(device_, ALC_MONO_SOURCES, 1, &monoSources);
     alcGetIntegerv(device_, ALC_STEREO_SOURCES, 1, &stereoSources);
-    if (monoSources + stereoSources > 0)
-        maxSources_ = std::min(maxSources_, monoSources + stereoSources);
+    if (monoSources + stereoSources > 0) maxSources_ = std::min(maxSources_, monoSources + stereoSources);
 
     if (alIsExtensionPresent("AL_SOFT_gain_clamp_ex"))
         gainLimit_ = std::max(1.0f, alGetFloat(AL_GAIN_LIMIT_SOFT));
@@ -203,23 +202,19 @@ bool OpenALOutput::createContext(int sampleRate, std::string* why)
 
 void OpenALOutput::initReverb()
 {
-    if (!alcIsExtensionPresent(device_, "ALC_EXT_EFX"))
-        return;
+    if (!alcIsExtensionPresent(device_, "ALC_EXT_EFX")) return;
     auto efx = std::make_unique<Efx>();
-    if (!efx->load())
-        return;
+    if (!efx->load()) return;
     ALCint sends = 0;
     alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
     efx->maxSends = sends;
-    if (sends <= 0)
-        return;
+    if (sends <= 0) return;
 
     alGetError();
     efx->genEffects(kReverbInstances, efx->effects.data());
     efx->genSlots(kReverbInstances, efx->slots.data());
     efx->genFilters(1, &efx->sendFilter);
-    if (alGetError() != AL_NO_ERROR)
-        return; // objects made before the failure go with the context
+    if (alGetError() != AL_NO_ERROR) return; // objects made before the failure go with the context
     efx->filteri(efx->sendFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
     efx->filterf(efx->sendFilter, AL_LOWPASS_GAINHF, 1.0f);
 
@@ -227,8 +222,7 @@ void OpenALOutput::initReverb()
     efx->eaxReverb = alGetError() == AL_NO_ERROR;
     for (ALuint effect : efx->effects)
         efx->effecti(effect, AL_EFFECT_TYPE, efx->eaxReverb ? AL_EFFECT_EAXREVERB : AL_EFFECT_REVERB);
-    if (alGetError() != AL_NO_ERROR)
-        return;
+    if (alGetError() != AL_NO_ERROR) return;
     efx_ = std::move(efx);
 }
 
@@ -256,21 +250,18 @@ OpenALOutput::~OpenALOutput()
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
     }
-    if (device_)
-        alcCloseDevice(device_);
+    if (device_) alcCloseDevice(device_);
 }
 
 // Several systems may be open at once (tests do), each with its own context.
 void OpenALOutput::makeCurrent() const
 {
-    if (alcGetCurrentContext() != context_)
-        alcMakeContextCurrent(context_);
+    if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
 }
 
 bool OpenALOutput::deviceConnected() const
 {
-    if (!alcIsExtensionPresent(device_, "ALC_EXT_disconnect"))
-        return true;
+    if (!alcIsExtensionPresent(device_, "ALC_EXT_disconnect")) return true;
     ALCint connected = ALC_TRUE;
     alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
     return connected != ALC_FALSE;
@@ -278,8 +269,7 @@ bool OpenALOutput::deviceConnected() const
 
 bool OpenALOutput::render(float* stereo, int frames)
 {
-    if (!loopback_ || !renderSamples_)
-        return false;
+    if (!loopback_ || !renderSamples_) return false;
     makeCurrent();
     renderSamples_(device_, stereo, frames);
     return true;
@@ -303,8 +293,7 @@ bool OpenALOutput::addSound(int sound, const PcmData& pcm)
 void OpenALOutput::removeSound(int sound)
 {
     auto it = sounds_.find(sound);
-    if (it == sounds_.end())
-        return;
+    if (it == sounds_.end()) return;
     makeCurrent();
     for (auto& buffer : it->second.byBoost)
         alDeleteBuffers(1, &buffer.second);
@@ -314,13 +303,11 @@ void OpenALOutput::removeSound(int sound)
 ALuint OpenALOutput::bufferFor(int sound, int boost)
 {
     SoundBuffers& entry = sounds_.at(sound);
-    if (auto found = entry.byBoost.find(boost); found != entry.byBoost.end())
-        return found->second;
+    if (auto found = entry.byBoost.find(boost); found != entry.byBoost.end()) return found->second;
 
     const PcmData& pcm = *entry.pcm;
     const std::size_t sampleSize = floatBuffers_ ? sizeof(float) : sizeof(std::int16_t);
-    if (pcm.samples.size() > static_cast<std::size_t>(INT_MAX) / sampleSize)
-        return 0;
+    if (pcm.samples.size() > static_cast<std::size_t>(INT_MAX) / sampleSize) return 0;
     const auto scale = static_cast<float>(boost);
     std::vector<float> floats;
     std::vector<std::int16_t> shorts;
@@ -328,15 +315,16 @@ ALuint OpenALOutput::bufferFor(int sound, int boost)
     if (floatBuffers_ && boost != 1)
     {
         floats.resize(pcm.samples.size());
-        std::transform(pcm.samples.begin(), pcm.samples.end(), floats.begin(), [&](float s) { return s * scale; });
+        std::transform(pcm.samples.begin(), pcm.samples.end(), floats.begin(),
+                       [&](float s) { return s * scale; });
         data = floats.data();
     }
     else if (!floatBuffers_)
     {
         shorts.resize(pcm.samples.size());
-        std::transform(pcm.samples.begin(), pcm.samples.end(), shorts.begin(), [&](float s) {
-            return static_cast<std::int16_t>(std::clamp(s * scale, -1.0f, 1.0f) * 32767.0f);
-        });
+        std::transform(pcm.samples.begin(), pcm.samples.end(), shorts.begin(),
+                       [&](float s)
+                       { return static_cast<std::int16_t>(std::clamp(s * scale, -1.0f, 1.0f) * 32767.0f); });
         data = shorts.data();
     }
     const bool stereo = pcm.channels == 2;
@@ -345,8 +333,7 @@ ALuint OpenALOutput::bufferFor(int sound, int boost)
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR)
-        return 0;
+    if (alGetError() != AL_NO_ERROR) return 0;
     alBufferData(buffer, format, data, static_cast<ALsizei>(pcm.samples.size() * sampleSize), pcm.rate);
     if (alGetError() != AL_NO_ERROR)
     {
@@ -368,13 +355,11 @@ bool OpenALOutput::acquireSource(ALuint* source)
         freeSources_.pop_back();
         return true;
     }
-    if (static_cast<int>(allSources_.size()) >= maxSources_)
-        return false;
+    if (static_cast<int>(allSources_.size()) >= maxSources_) return false;
     alGetError();
     ALuint made = 0;
     alGenSources(1, &made);
-    if (alGetError() != AL_NO_ERROR)
-        return false;
+    if (alGetError() != AL_NO_ERROR) return false;
     // Every source plays at the listener, unattenuated, able to reach the full gain range.
     alSourcei(made, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(made, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -396,12 +381,10 @@ int OpenALOutput::boostFor(float gain, float limit)
 bool OpenALOutput::startVoice(int voice, int sound, int loopCount, const VoiceSettings& settings)
 {
     auto it = sounds_.find(sound);
-    if (it == sounds_.end())
-        return false;
+    if (it == sounds_.end()) return false;
     makeCurrent();
     ALuint source = 0;
-    if (!acquireSource(&source))
-        return false;
+    if (!acquireSource(&source)) return false;
     const PcmData& pcm = *it->second.pcm;
     Voice& v = voices_[voice];
     v = Voice{};
@@ -411,8 +394,7 @@ bool OpenALOutput::startVoice(int voice, int sound, int loopCount, const VoiceSe
     v.loopCount = loopCount;
     v.passesLeft = loopCount < 0 ? 0 : loopCount + 1;
     v.paused = settings.paused;
-    if (directChannels_)
-        alSourcei(source, AL_DIRECT_CHANNELS_SOFT, pcm.channels == 2 ? AL_TRUE : AL_FALSE);
+    if (directChannels_) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, pcm.channels == 2 ? AL_TRUE : AL_FALSE);
     applyGain(v, settings.gain);
     setSends(voice, settings.wet);
     rebuild(v, 0);
@@ -422,8 +404,7 @@ bool OpenALOutput::startVoice(int voice, int sound, int loopCount, const VoiceSe
 void OpenALOutput::stopVoice(int voice)
 {
     Voice& v = voices_[voice];
-    if (!v.source)
-        return;
+    if (!v.source) return;
     makeCurrent();
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
@@ -439,22 +420,18 @@ void OpenALOutput::applyGain(Voice& v, float gain)
     if (boost != 1 && bufferFor(v.sound, boost) == 0)
         boost = 1; // no room for an amplified copy: the gain stops at the limit
     alSourcef(v.source, AL_GAIN, gain / static_cast<float>(boost));
-    if (boost == v.boost)
-        return;
+    if (boost == v.boost) return;
     // The queue holds the old buffer: refill it with the new one where playback stands.
-    if (v.started && v.loopCount >= 0)
-        v.passesLeft -= unqueueProcessed(v);
+    if (v.started && v.loopCount >= 0) v.passesLeft -= unqueueProcessed(v);
     const std::uint64_t frame = currentFrame(v);
     v.boost = boost;
-    if (v.queued > 0)
-        rebuild(v, frame);
+    if (v.queued > 0) rebuild(v, frame);
 }
 
 void OpenALOutput::setGain(int voice, float gain)
 {
     Voice& v = voices_[voice];
-    if (!v.source)
-        return;
+    if (!v.source) return;
     makeCurrent();
     applyGain(v, gain);
 }
@@ -462,14 +439,12 @@ void OpenALOutput::setGain(int voice, float gain)
 void OpenALOutput::setPaused(int voice, bool paused)
 {
     Voice& v = voices_[voice];
-    if (!v.source || v.paused == paused)
-        return;
+    if (!v.source || v.paused == paused) return;
     makeCurrent();
     v.paused = paused;
     if (paused)
     {
-        if (v.started)
-            alSourcePause(v.source);
+        if (v.started) alSourcePause(v.source);
     }
     else if (!v.started)
         beginPlayback(v);
@@ -480,16 +455,14 @@ void OpenALOutput::setPaused(int voice, bool paused)
 void OpenALOutput::setSends(int voice, const WetLevels& wet)
 {
     Voice& v = voices_[voice];
-    if (!efx_ || !v.source)
-        return;
+    if (!efx_ || !v.source) return;
     makeCurrent();
     // Sends go to the instances with a wet level, in instance order, as far as the device has
     // sends; the rest are cleared.
     int send = 0;
     for (int instance = 0; instance < kReverbInstances && send < efx_->maxSends; ++instance)
     {
-        if (!(wet[instance] > 0.0f))
-            continue;
+        if (!(wet[instance] > 0.0f)) continue;
         efx_->filterf(efx_->sendFilter, AL_LOWPASS_GAIN, std::min(wet[instance], 1.0f));
         alSource3i(v.source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(efx_->slots[instance]), send,
                    static_cast<ALint>(efx_->sendFilter));
@@ -502,8 +475,7 @@ void OpenALOutput::setSends(int voice, const WetLevels& wet)
 void OpenALOutput::setLoopCount(int voice, int loopCount)
 {
     Voice& v = voices_[voice];
-    if (!v.source)
-        return;
+    if (!v.source) return;
     makeCurrent();
     if (loopCount < 0)
     {
@@ -513,8 +485,7 @@ void OpenALOutput::setLoopCount(int voice, int loopCount)
         return;
     }
     alSourcei(v.source, AL_LOOPING, AL_FALSE);
-    if (v.started)
-        unqueueProcessed(v); // the queue now starts with the pass that is playing
+    if (v.started) unqueueProcessed(v); // the queue now starts with the pass that is playing
     v.loopCount = loopCount;
     v.passesLeft = loopCount + 1;
     // Queued passes cannot be taken back one by one: rebuild when too many are queued.
@@ -527,26 +498,22 @@ void OpenALOutput::setLoopCount(int voice, int loopCount)
 void OpenALOutput::seek(int voice, std::uint64_t frame)
 {
     Voice& v = voices_[voice];
-    if (!v.source)
-        return;
+    if (!v.source) return;
     if (!v.started)
     {
         v.pendingFrame = frame;
         return;
     }
     makeCurrent();
-    if (v.loopCount >= 0)
-        v.passesLeft -= unqueueProcessed(v);
+    if (v.loopCount >= 0) v.passesLeft -= unqueueProcessed(v);
     alSourcei(v.source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
 }
 
 VoiceProgress OpenALOutput::poll(int voice)
 {
     Voice& v = voices_[voice];
-    if (!v.source)
-        return VoiceProgress{true, 0};
-    if (!v.started)
-        return VoiceProgress{false, v.pendingFrame};
+    if (!v.source) return VoiceProgress{true, 0};
+    if (!v.started) return VoiceProgress{false, v.pendingFrame};
     makeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
@@ -555,8 +522,7 @@ VoiceProgress OpenALOutput::poll(int voice)
         v.passesLeft -= unqueueProcessed(v);
         if (state == AL_STOPPED)
         {
-            if (v.passesLeft <= 0 || !deviceConnected())
-                return VoiceProgress{true, 0};
+            if (v.passesLeft <= 0 || !deviceConnected()) return VoiceProgress{true, 0};
             // The mixer ran through every queued pass before the next were queued (no update
             // for a long while): go on with the next pass.
             rebuild(v, 0);
@@ -571,8 +537,7 @@ VoiceProgress OpenALOutput::poll(int voice)
 
 void OpenALOutput::setReverb(int instance, const ReverbProperties& properties)
 {
-    if (!efx_)
-        return;
+    if (!efx_) return;
     makeCurrent();
     const ALuint slot = efx_->slots[instance];
     if (properties.isOff())
@@ -601,8 +566,7 @@ void OpenALOutput::rebuild(Voice& v, std::uint64_t frame)
     topUp(v);
     v.started = false;
     v.pendingFrame = frame;
-    if (!v.paused)
-        beginPlayback(v);
+    if (!v.paused) beginPlayback(v);
 }
 
 void OpenALOutput::topUp(Voice& v)
@@ -610,8 +574,7 @@ void OpenALOutput::topUp(Voice& v)
     // Offsets are read as a 32-bit sample count from the start of the queue.
     const auto fitting = static_cast<int>(std::min<std::uint64_t>(kMaxQueuedPasses, INT_MAX / v.length));
     const int wanted = v.loopCount < 0 ? 1 : std::min(v.passesLeft, std::max(1, fitting));
-    if (v.queued >= wanted)
-        return;
+    if (v.queued >= wanted) return;
     std::array<ALuint, kMaxQueuedPasses> buffers;
     buffers.fill(bufferFor(v.sound, v.boost));
     alSourceQueueBuffers(v.source, wanted - v.queued, buffers.data());
@@ -642,8 +605,7 @@ void OpenALOutput::beginPlayback(Voice& v)
 
 std::uint64_t OpenALOutput::currentFrame(const Voice& v) const
 {
-    if (!v.started)
-        return v.pendingFrame;
+    if (!v.started) return v.pendingFrame;
     ALint offset = 0;
     alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
     return offset > 0 ? static_cast<std::uint64_t>(offset) % v.length : 0;

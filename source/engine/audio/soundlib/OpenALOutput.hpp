@@ -63,7 +63,7 @@ private:
         int queued = 0;     // buffers in the source's queue
         int boost = 1;
         bool paused = false;
-        bool started = false; // played since the queue was last rebuilt
+        bool started = false;           // played since the queue was last rebuilt
         std::uint64_t pendingFrame = 0; // where playback begins once started
     };
 

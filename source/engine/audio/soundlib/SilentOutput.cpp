@@ -16,7 +16,10 @@ bool SilentOutput::addSound(int sound, const PcmData& pcm)
     return true;
 }
 
-void SilentOutput::removeSound(int sound) { sounds_.erase(sound); }
+void SilentOutput::removeSound(int sound)
+{
+    sounds_.erase(sound);
+}
 
 bool SilentOutput::startVoice(int voice, int sound, int loopCount, const VoiceSettings& settings)
 {
@@ -25,7 +28,10 @@ bool SilentOutput::startVoice(int voice, int sound, int loopCount, const VoiceSe
     return true;
 }
 
-void SilentOutput::stopVoice(int voice) { voices_[voice] = Voice{}; }
+void SilentOutput::stopVoice(int voice)
+{
+    voices_[voice] = Voice{};
+}
 
 void SilentOutput::setGain(int, float) {}
 
@@ -53,8 +59,7 @@ void SilentOutput::reanchor(Voice& v)
         v.anchorFrame = v.length;
         return;
     }
-    if (v.loopCount >= 0)
-        v.loopCount -= static_cast<int>(passesDone);
+    if (v.loopCount >= 0) v.loopCount -= static_cast<int>(passesDone);
     v.anchorFrame = played % v.length;
 }
 

@@ -40,7 +40,7 @@ private:
     {
         std::uint64_t length = 0;
         int rate = 0;
-        int loopCount = 0;   // passes after the anchored one; -1 for ever
+        int loopCount = 0; // passes after the anchored one; -1 for ever
         std::uint64_t anchorFrame = 0;
         double anchorTime = 0.0;
         bool paused = false;

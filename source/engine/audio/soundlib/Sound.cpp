@@ -5,7 +5,10 @@
 namespace KivSound
 {
 
-Result Sound::setLoopCount(int loopCount) { return core().setSoundLoopCount(ref_, loopCount); }
+Result Sound::setLoopCount(int loopCount)
+{
+    return core().setSoundLoopCount(ref_, loopCount);
+}
 
 Result Sound::release()
 {

@@ -9,8 +9,8 @@ namespace KivSound
 // Flags of System::createSound.
 using Mode = unsigned int;
 inline constexpr Mode MODE_DEFAULT = 0x0;
-inline constexpr Mode MODE_LOOP_OFF = 0x1;    // the sound's loop count starts at 0: plays once
-inline constexpr Mode MODE_LOOP_NORMAL = 0x2; // the sound's loop count starts at -1: loops for ever
+inline constexpr Mode MODE_LOOP_OFF = 0x1;      // the sound's loop count starts at 0: plays once
+inline constexpr Mode MODE_LOOP_NORMAL = 0x2;   // the sound's loop count starts at -1: loops for ever
 inline constexpr Mode MODE_CREATESTREAM = 0x80; // accepted; the file is decoded whole all the same
 
 class Sound : public Handle
@@ -24,7 +24,6 @@ public:
 
     // Stops every channel playing the sound, frees its audio and empties this handle.
     Result release();
-
 };
 
 } // namespace KivSound

@@ -27,7 +27,8 @@ Result convertToFloat(const SDL_AudioSpec& spec, const WavBuffer& wav, PcmData* 
         *detail = SDL_GetError();
         return ERR_FORMAT;
     }
-    const std::size_t capacity = static_cast<std::size_t>(wav.length) * static_cast<std::size_t>(cvt.len_mult);
+    const std::size_t capacity =
+        static_cast<std::size_t>(wav.length) * static_cast<std::size_t>(cvt.len_mult);
     std::unique_ptr<Uint8[]> work(new (std::nothrow) Uint8[capacity > 0 ? capacity : 1]);
     if (!work)
     {

@@ -45,10 +45,10 @@ void putSample(std::string& out, int bits, float sample)
 bool writeWavFile(const std::string& path, const WavFormat& format, const std::vector<float>& samples)
 {
     const int bits = format.bitsPerSample;
-    if ((bits != 8 && bits != 16 && bits != 32) || format.channels < 1 || format.rate <= 0)
-        return false;
+    if ((bits != 8 && bits != 16 && bits != 32) || format.channels < 1 || format.rate <= 0) return false;
     const std::uint32_t bytesPerFrame = static_cast<std::uint32_t>(format.channels * bits / 8);
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() / format.channels) * bytesPerFrame;
+    const std::uint32_t dataBytes =
+        static_cast<std::uint32_t>(samples.size() / format.channels) * bytesPerFrame;
 
     std::string out;
     out.reserve(44 + dataBytes);

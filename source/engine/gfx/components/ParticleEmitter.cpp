@@ -225,25 +225,38 @@ void JsonTraits<EmitterProperties>::Write(json& j, const EmitterProperties& p)
     p.ColorRangeEndMin.ToJson(j["ColorRangeEndMin"]);
     // The game's files keep the end-minimum colour under this key too (see the header).
     p.ColorRangeEndMin.ToJson(j["ColorRangeEndMax"]);
-    const std::pair<const char*, const glm::vec2*> vectors[] = {
-        {"VelRangeStartMin", &p.VelRangeStartMin}, {"VelRangeStartMax", &p.VelRangeStartMax},
-        {"VelRangeEndMin", &p.VelRangeEndMin},     {"VelRangeEndMax", &p.VelRangeEndMax},
-        {"ScaleRangeStartMin", &p.ScaleRangeStartMin}, {"ScaleRangeStartMax", &p.ScaleRangeStartMax},
-        {"ScaleRangeEndMin", &p.ScaleRangeEndMin}, {"ScaleRangeEndMax", &p.ScaleRangeEndMax},
-        {"ShapeOffset", &p.ShapeOffset},           {"ShapeSize", &p.ShapeSize},
-        {"LineStart", &p.LineStart},               {"LineEnd", &p.LineEnd}};
+    const std::pair<const char*, const glm::vec2*> vectors[] = {{"VelRangeStartMin", &p.VelRangeStartMin},
+                                                                {"VelRangeStartMax", &p.VelRangeStartMax},
+                                                                {"VelRangeEndMin", &p.VelRangeEndMin},
+                                                                {"VelRangeEndMax", &p.VelRangeEndMax},
+                                                                {"ScaleRangeStartMin", &p.ScaleRangeStartMin},
+                                                                {"ScaleRangeStartMax", &p.ScaleRangeStartMax},
+                                                                {"ScaleRangeEndMin", &p.ScaleRangeEndMin},
+                                                                {"ScaleRangeEndMax", &p.ScaleRangeEndMax},
+                                                                {"ShapeOffset", &p.ShapeOffset},
+                                                                {"ShapeSize", &p.ShapeSize},
+                                                                {"LineStart", &p.LineStart},
+                                                                {"LineEnd", &p.LineEnd}};
     for (const auto& [key, value] : vectors)
         Vec2ToJson(j[key], *value);
-    const std::pair<const char*, float> floats[] = {
-        {"AngVelRangeStartMin", p.AngVelRangeStartMin}, {"AngVelRangeStartMax", p.AngVelRangeStartMax},
-        {"AngVelRangeEndMin", p.AngVelRangeEndMin},     {"AngVelRangeEndMax", p.AngVelRangeEndMax},
-        {"DragRangeStartMin", p.DragRangeStartMin},     {"DragRangeStartMax", p.DragRangeStartMax},
-        {"DragRangeEndMin", p.DragRangeEndMin},         {"DragRangeEndMax", p.DragRangeEndMax},
-        {"AngDragRangeStartMin", p.AngDragRangeStartMin}, {"AngDragRangeStartMax", p.AngDragRangeStartMax},
-        {"AngDragRangeEndMin", p.AngDragRangeEndMin},   {"AngDragRangeEndMax", p.AngDragRangeEndMax},
-        {"RotRangeStartMin", p.RotRangeStartMin},       {"RotRangeStartMax", p.RotRangeStartMax},
-        {"RotRangeEndMin", p.RotRangeEndMin},           {"RotRangeEndMax", p.RotRangeEndMax},
-        {"ShapeAngleStart", p.ShapeAngleStart},         {"ShapeAngleEnd", p.ShapeAngleEnd}};
+    const std::pair<const char*, float> floats[] = {{"AngVelRangeStartMin", p.AngVelRangeStartMin},
+                                                    {"AngVelRangeStartMax", p.AngVelRangeStartMax},
+                                                    {"AngVelRangeEndMin", p.AngVelRangeEndMin},
+                                                    {"AngVelRangeEndMax", p.AngVelRangeEndMax},
+                                                    {"DragRangeStartMin", p.DragRangeStartMin},
+                                                    {"DragRangeStartMax", p.DragRangeStartMax},
+                                                    {"DragRangeEndMin", p.DragRangeEndMin},
+                                                    {"DragRangeEndMax", p.DragRangeEndMax},
+                                                    {"AngDragRangeStartMin", p.AngDragRangeStartMin},
+                                                    {"AngDragRangeStartMax", p.AngDragRangeStartMax},
+                                                    {"AngDragRangeEndMin", p.AngDragRangeEndMin},
+                                                    {"AngDragRangeEndMax", p.AngDragRangeEndMax},
+                                                    {"RotRangeStartMin", p.RotRangeStartMin},
+                                                    {"RotRangeStartMax", p.RotRangeStartMax},
+                                                    {"RotRangeEndMin", p.RotRangeEndMin},
+                                                    {"RotRangeEndMax", p.RotRangeEndMax},
+                                                    {"ShapeAngleStart", p.ShapeAngleStart},
+                                                    {"ShapeAngleEnd", p.ShapeAngleEnd}};
     for (const auto& [key, value] : floats)
         j[key] = static_cast<double>(value);
     j["EmitShapeType"] = p.EmitShapeType;
@@ -318,16 +331,17 @@ bool JsonTraits<EmitterProperties>::Equal(const EmitterProperties& a, const Emit
     left.SpriteAnim = right.SpriteAnim = SpriteAnimationData{};
     const auto tie = [](const EmitterProperties& p)
     {
-        return std::tie(p.MaxActiveCount, p.EmitRate, p.UsePhysics, p.AnimateProps, p.AnimatePhxProps, p.LockRot,
-                        p.LifeRangeStart, p.LifeRangeEnd, p.ColorRangeStartMin, p.ColorRangeStartMax,
-                        p.ColorRangeEndMin, p.ColorRangeEndMax, p.VelRangeStartMin, p.VelRangeStartMax,
-                        p.VelRangeEndMin, p.VelRangeEndMax, p.AngVelRangeStartMin, p.AngVelRangeStartMax,
-                        p.AngVelRangeEndMin, p.AngVelRangeEndMax, p.DragRangeStartMin, p.DragRangeStartMax,
-                        p.DragRangeEndMin, p.DragRangeEndMax, p.AngDragRangeStartMin, p.AngDragRangeStartMax,
-                        p.AngDragRangeEndMin, p.AngDragRangeEndMax, p.ScaleRangeStartMin, p.ScaleRangeStartMax,
-                        p.ScaleRangeEndMin, p.ScaleRangeEndMax, p.RotRangeStartMin, p.RotRangeStartMax,
-                        p.RotRangeEndMin, p.RotRangeEndMax, p.EmitShapeType, p.ShapeFill, p.ShapeOffset,
-                        p.ShapeSize, p.ShapeAngleStart, p.ShapeAngleEnd, p.LineStart, p.LineEnd, p.UsingAnim);
+        return std::tie(p.MaxActiveCount, p.EmitRate, p.UsePhysics, p.AnimateProps, p.AnimatePhxProps,
+                        p.LockRot, p.LifeRangeStart, p.LifeRangeEnd, p.ColorRangeStartMin,
+                        p.ColorRangeStartMax, p.ColorRangeEndMin, p.ColorRangeEndMax, p.VelRangeStartMin,
+                        p.VelRangeStartMax, p.VelRangeEndMin, p.VelRangeEndMax, p.AngVelRangeStartMin,
+                        p.AngVelRangeStartMax, p.AngVelRangeEndMin, p.AngVelRangeEndMax, p.DragRangeStartMin,
+                        p.DragRangeStartMax, p.DragRangeEndMin, p.DragRangeEndMax, p.AngDragRangeStartMin,
+                        p.AngDragRangeStartMax, p.AngDragRangeEndMin, p.AngDragRangeEndMax,
+                        p.ScaleRangeStartMin, p.ScaleRangeStartMax, p.ScaleRangeEndMin, p.ScaleRangeEndMax,
+                        p.RotRangeStartMin, p.RotRangeStartMax, p.RotRangeEndMin, p.RotRangeEndMax,
+                        p.EmitShapeType, p.ShapeFill, p.ShapeOffset, p.ShapeSize, p.ShapeAngleStart,
+                        p.ShapeAngleEnd, p.LineStart, p.LineEnd, p.UsingAnim);
     };
     if (tie(left) != tie(right)) return false;
     return !a.UsingAnim || a.SpriteAnim == b.SpriteAnim;
@@ -412,17 +426,20 @@ glm::vec3 ParticleEmitter::PlaceByShape(const Transform3D& emitter) const
     switch (p.EmitShapeType)
     {
     case kEmitRectangle:
-        point = Rotated(RandomRectanglePoint(p.ShapeOffset, p.ShapeSize, p.ShapeFill), emitter.rotation) + origin;
+        point =
+            Rotated(RandomRectanglePoint(p.ShapeOffset, p.ShapeSize, p.ShapeFill), emitter.rotation) + origin;
         break;
     case kEmitCircle:
-        point = RandomCirclePoint(p.ShapeOffset, p.ShapeSize, p.ShapeAngleStart, p.ShapeAngleEnd, p.ShapeFill) +
-                origin;
+        point =
+            RandomCirclePoint(p.ShapeOffset, p.ShapeSize, p.ShapeAngleStart, p.ShapeAngleEnd, p.ShapeFill) +
+            origin;
         break;
     case kEmitLine:
         point = p.LineStart + (p.LineEnd - p.LineStart) * Random::Unit() + origin;
         break;
     case kEmitTriangle:
-        point = Rotated(RandomTrianglePoint(p.ShapeOffset, p.ShapeSize, p.ShapeFill), emitter.rotation) + origin;
+        point =
+            Rotated(RandomTrianglePoint(p.ShapeOffset, p.ShapeSize, p.ShapeFill), emitter.rotation) + origin;
         break;
     default:
         // A point, and so is a shape this build does not know (a hand-made file).
@@ -521,8 +538,8 @@ void ParticleEmitter::Batch(Batcher& batcher)
             // cannot know, so it is given texture 0 like a renderable without a picture.
             batcher.Add({texture ? texture->GetId() : 0u, blend, wrap},
                         Batcher::MakeInstance(particle.transform.GetMatrix(), m_modul_col.value,
-                                              texture ? texture->texTransform : glm::mat4(1.0f), mRowsCols.value,
-                                              mbSpriteFlipX.value, mbSpriteFlipY.value));
+                                              texture ? texture->texTransform : glm::mat4(1.0f),
+                                              mRowsCols.value, mbSpriteFlipX.value, mbSpriteFlipY.value));
         });
 }
 

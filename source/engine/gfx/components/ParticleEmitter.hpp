@@ -76,15 +76,15 @@ struct EmitterProperties
     float RotRangeEndMin = 0.0f;
     float RotRangeEndMax = 0.0f;
     int EmitShapeType = kEmitPoint;
-    bool ShapeFill = true;                // inside the shape, or on its outline
-    glm::vec2 ShapeOffset{0.0f, 0.0f};    // centre of the rectangle, circle or triangle
-    glm::vec2 ShapeSize{1.0f, 1.0f};      // rectangle or triangle width and height; circle radii
-    float ShapeAngleStart = 0.0f;         // circle: smallest angle (radians)
-    float ShapeAngleEnd = 0.0f;           // circle: largest angle
-    glm::vec2 LineStart{0.0f, 0.0f};      // line: first end, relative to the emitter
-    glm::vec2 LineEnd{0.0f, 0.0f};        // line: second end
-    SpriteAnimationData SpriteAnim;       // frame animation of every particle
-    bool UsingAnim = false;               // particles show SpriteAnim's frames
+    bool ShapeFill = true;             // inside the shape, or on its outline
+    glm::vec2 ShapeOffset{0.0f, 0.0f}; // centre of the rectangle, circle or triangle
+    glm::vec2 ShapeSize{1.0f, 1.0f};   // rectangle or triangle width and height; circle radii
+    float ShapeAngleStart = 0.0f;      // circle: smallest angle (radians)
+    float ShapeAngleEnd = 0.0f;        // circle: largest angle
+    glm::vec2 LineStart{0.0f, 0.0f};   // line: first end, relative to the emitter
+    glm::vec2 LineEnd{0.0f, 0.0f};     // line: second end
+    SpriteAnimationData SpriteAnim;    // frame animation of every particle
+    bool UsingAnim = false;            // particles show SpriteAnim's frames
 };
 
 // Every field under its own key, except that "ColorRangeEndMax" holds (and reads into) the
@@ -193,7 +193,7 @@ private:
     int mLiveCount = 0;
     std::shared_ptr<TResource<Texture>> mHeld;
     std::vector<std::shared_ptr<TResource<Texture>>> mFrameTextures;
-    std::vector<std::string> mFrameNames;          // the names mFrameTextures were found for
+    std::vector<std::string> mFrameNames;            // the names mFrameTextures were found for
     std::pair<unsigned, unsigned> mFrameStamp{0, 0}; // resource generation, next resource id
 };
 

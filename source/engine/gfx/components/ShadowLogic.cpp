@@ -116,7 +116,8 @@ void ShadowLogic::Place(GameObject& shadow, const GameObject* light)
     const float a = length > 0.0f ? std::acos(std::clamp(toLight.x / length, -1.0f, 1.0f)) : kHalfPi;
     // Level with the foot the shadow would be endless; it stops at a long but finite length.
     const float sine = std::max(std::sin(a), kMinLightSine);
-    placed.position = glm::vec3(o.x + std::cos(a) * (-0.5f * s.y) / sine + off.x, o.y - s.y + off.y, o.z + off.z);
+    placed.position =
+        glm::vec3(o.x + std::cos(a) * (-0.5f * s.y) / sine + off.x, o.y - s.y + off.y, o.z + off.z);
     placed.scale = glm::vec3(s.x, s.y / sine, 1.0f);
     placed.rotation = a - kHalfPi;
 }
@@ -132,7 +133,8 @@ void ShadowLogic::Dress(GameObject& shadow)
     target->mbSpriteFlipY.value = !source->mbSpriteFlipY.value;
     target->mRowsCols.value = source->mRowsCols.value;
     target->mBorderMode.value = source->mBorderMode.value;
-    const auto* sheet = source->GetType() == ::Kiv::GetType<Sprite>() ? static_cast<const Sprite*>(source) : nullptr;
+    const auto* sheet =
+        source->GetType() == ::Kiv::GetType<Sprite>() ? static_cast<const Sprite*>(source) : nullptr;
     const bool showsCell = sheet && sheet->mbUsingSpritesheet.value;
     target->mbUsingSpritesheet.value = showsCell;
     if (!showsCell) return;

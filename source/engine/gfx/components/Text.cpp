@@ -31,8 +31,7 @@ Text::Text()
     m_font_size.value = 64.0f;
 }
 
-Text::Text(float size, std::string text, std::string fontName, std::string atlasPath)
-    : Text()
+Text::Text(float size, std::string text, std::string fontName, std::string atlasPath) : Text()
 {
     m_font_using.value = std::move(fontName);
     m_text_to_display.value = std::move(text);
@@ -68,12 +67,11 @@ void Text::Bake()
 {
     // An atlas without a name is written to the default one; the text must then show that one, not
     // the plain default picture an empty name stands for.
-    if (mFilename.value.empty())
-        mFilename.value = FontInfo::kDefaultAtlas;
-    const FontLoadResult loaded = LoadFont(TrueTypePath(), m_start_char.value, m_end_char.value, m_bitmap_width.value,
-                                           m_bitmap_height.value, m_font_size.value, &m_fontInfo.value, mFilename.value);
-    if (loaded.atlasWritten)
-        RegisterFreshAtlas();
+    if (mFilename.value.empty()) mFilename.value = FontInfo::kDefaultAtlas;
+    const FontLoadResult loaded =
+        LoadFont(TrueTypePath(), m_start_char.value, m_end_char.value, m_bitmap_width.value,
+                 m_bitmap_height.value, m_font_size.value, &m_fontInfo.value, mFilename.value);
+    if (loaded.atlasWritten) RegisterFreshAtlas();
     m_atlas_rebaked = true;
 }
 
@@ -119,8 +117,7 @@ void Text::SetText(const std::string& text)
 
 void Text::ReloadFont(float size, const std::string& fontName, int width, int height)
 {
-    if (!fontName.empty())
-        m_font_using.value = fontName;
+    if (!fontName.empty()) m_font_using.value = fontName;
     m_start_char.value = kFirstCode;
     m_end_char.value = kEndCode;
     m_bitmap_width.value = width;

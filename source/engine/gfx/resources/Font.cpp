@@ -7,9 +7,9 @@
 
 // The rectangle packer's header first: it gives the packer's rectangle type its full definition,
 // which the glyph packing needs to allocate its list.
+#include <stb/stb_image_write.h>
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,11 +28,13 @@ constexpr int kPadding = 1;
 // ---- requests ----
 
 // Every refusal is a box and no allocation: a scene or the editor may ask for anything.
-bool CheckBakeRequest(int firstCode, int endCode, int width, int height, float pixelSize, const std::string& pngPath)
+bool CheckBakeRequest(int firstCode, int endCode, int width, int height, float pixelSize,
+                      const std::string& pngPath)
 {
     if (endCode <= firstCode)
     {
-        KIV_ERROR_IF(true, "Font baking: the character range %d to %d holds no character", firstCode, endCode);
+        KIV_ERROR_IF(true, "Font baking: the character range %d to %d holds no character", firstCode,
+                     endCode);
         return false;
     }
     if (firstCode < 0)
@@ -42,19 +44,20 @@ bool CheckBakeRequest(int firstCode, int endCode, int width, int height, float p
     }
     if (endCode - firstCode > FontFiles::kMaxCharacters)
     {
-        KIV_ERROR_IF(true, "Font baking: the character range %d to %d holds more than %d characters", firstCode,
-                     endCode, FontFiles::kMaxCharacters);
+        KIV_ERROR_IF(true, "Font baking: the character range %d to %d holds more than %d characters",
+                     firstCode, endCode, FontFiles::kMaxCharacters);
         return false;
     }
     if (width <= 0 || height <= 0 || width > FontFiles::kMaxAtlasSide || height > FontFiles::kMaxAtlasSide)
     {
-        KIV_ERROR_IF(true, "Font baking: an atlas of %d x %d pixels is not possible (each side 1 to %d)", width,
-                     height, FontFiles::kMaxAtlasSide);
+        KIV_ERROR_IF(true, "Font baking: an atlas of %d x %d pixels is not possible (each side 1 to %d)",
+                     width, height, FontFiles::kMaxAtlasSide);
         return false;
     }
     if (!std::isfinite(pixelSize) || pixelSize <= 0.0f || pixelSize > FontFiles::kMaxAtlasSide)
     {
-        KIV_ERROR_IF(true, "Font baking: a font size of %f pixels is not possible", static_cast<double>(pixelSize));
+        KIV_ERROR_IF(true, "Font baking: a font size of %f pixels is not possible",
+                     static_cast<double>(pixelSize));
         return false;
     }
     if (!IsAtlasPathAllowed(pngPath))
@@ -70,7 +73,8 @@ bool CheckBakeRequest(int firstCode, int endCode, int width, int height, float p
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
 {
-    const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    const auto byte = [&bytes](std::size_t i)
+    { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
     return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
 }
 
@@ -86,25 +90,20 @@ std::uint32_t BigEndian16(const std::string& bytes, std::size_t at)
 long long FirstFontOffset(const std::string& bytes)
 {
     const std::size_t size = bytes.size();
-    if (size < 12)
-        return -1;
+    if (size < 12) return -1;
     std::uint64_t offset = 0;
     if (bytes.compare(0, 4, "ttcf") == 0)
     {
-        if (size < 16)
-            return -1;
+        if (size < 16) return -1;
         offset = BigEndian32(bytes, 12);
     }
-    if (offset + 12 > size)
-        return -1;
+    if (offset + 12 > size) return -1;
     const std::uint64_t tables = BigEndian16(bytes, offset + 4);
-    if (offset + 12 + 16 * tables > size)
-        return -1;
+    if (offset + 12 + 16 * tables > size) return -1;
     for (std::uint64_t t = 0; t < tables; ++t)
     {
         const std::uint64_t record = offset + 12 + 16 * t;
-        if (std::uint64_t(BigEndian32(bytes, record + 8)) + BigEndian32(bytes, record + 12) > size)
-            return -1;
+        if (std::uint64_t(BigEndian32(bytes, record + 8)) + BigEndian32(bytes, record + 12) > size) return -1;
     }
     return offset <= std::uint64_t(std::numeric_limits<int>::max()) ? static_cast<long long>(offset) : -1;
 }
@@ -112,8 +111,9 @@ long long FirstFontOffset(const std::string& bytes)
 bool OpenFont(const std::string& bytes, stbtt_fontinfo& font, const std::string& path)
 {
     const long long offset = FirstFontOffset(bytes);
-    const bool opened = offset >= 0 && stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                      static_cast<int>(offset)) != 0;
+    const bool opened =
+        offset >= 0 && stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      static_cast<int>(offset)) != 0;
     KIV_ERROR_IF(!opened, "The font file \"%s\" is not a readable TrueType font", path.c_str());
     return opened;
 }
@@ -123,8 +123,10 @@ bool OpenFont(const std::string& bytes, stbtt_fontinfo& font, const std::string&
 bool WriteAtlas(const std::string& path, const std::vector<unsigned char>& pixels, int width, int height)
 {
     std::string png;
-    const auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    const auto append = [](void* context, void* data, int size)
+    {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
     };
     const bool encoded = stbi_write_png_to_func(append, &png, width, height, 1, pixels.data(), width) != 0;
     // Through a temporary file: a failed write leaves the previous atlas whole.
@@ -140,14 +142,12 @@ public:
     bool Begin(unsigned char* pixels, int width, int height)
     {
         mbBegun = stbtt_PackBegin(&mContext, pixels, width, height, width, kPadding, nullptr) != 0;
-        if (mbBegun)
-            stbtt_PackSetOversampling(&mContext, 1, 1);
+        if (mbBegun) stbtt_PackSetOversampling(&mContext, 1, 1);
         return mbBegun;
     }
     ~PackContext()
     {
-        if (mbBegun)
-            stbtt_PackEnd(&mContext);
+        if (mbBegun) stbtt_PackEnd(&mContext);
     }
     stbtt_pack_context* Get() { return &mContext; }
 
@@ -173,8 +173,7 @@ void PackInRows(stbrp_rect* rects, int count, int width, int height)
             x = 0;
             y = rowBottom;
         }
-        if (y + r.h > height || r.w > width)
-            break;
+        if (y + r.h > height || r.w > width) break;
         r.x = x;
         r.y = y;
         r.was_packed = 1;
@@ -187,7 +186,8 @@ void PackInRows(stbrp_rect* rects, int count, int width, int height)
 
 // ---- metrics ----
 
-void FillGlyphs(const stbtt_fontinfo& font, const AtlasBake& bake, float scale, int width, int height, FontInfo& info)
+void FillGlyphs(const stbtt_fontinfo& font, const AtlasBake& bake, float scale, int width, int height,
+                FontInfo& info)
 {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
@@ -216,8 +216,7 @@ void FillGlyphs(const stbtt_fontinfo& font, const AtlasBake& bake, float scale, 
 
 void FillKerning(const stbtt_fontinfo& font, float scale, FontInfo& info)
 {
-    if (font.kern == 0)
-        return; // the table stays zeroed
+    if (font.kern == 0) return; // the table stays zeroed
     // The font reader prefers GPOS kerning when the font has both; only the 'kern' table is read.
     stbtt_fontinfo kernOnly = font;
     kernOnly.gpos = 0;
@@ -231,8 +230,8 @@ void FillKerning(const stbtt_fontinfo& font, float scale, FontInfo& info)
                 static_cast<float>(stbtt_GetGlyphKernAdvance(&kernOnly, indices[i], indices[j])) * scale;
 }
 
-void FillMetrics(const stbtt_fontinfo& font, const AtlasBake& bake, int firstCode, int endCode, int width, int height,
-                 float pixelSize, FontInfo& info)
+void FillMetrics(const stbtt_fontinfo& font, const AtlasBake& bake, int firstCode, int endCode, int width,
+                 int height, float pixelSize, FontInfo& info)
 {
     info.CharacterCount = endCode - firstCode;
     info.FontSize = pixelSize;
@@ -261,8 +260,7 @@ std::vector<const GlyphInfo*> Runs(const FontInfo& font, const char* text)
         if (byte == '\n')
             runs.push_back(nullptr);
         else if (byte < 128)
-            if (const GlyphInfo* glyph = font.FindGlyph(byte))
-                runs.push_back(glyph);
+            if (const GlyphInfo* glyph = font.FindGlyph(byte)) runs.push_back(glyph);
     }
     return runs;
 }
@@ -271,7 +269,8 @@ std::vector<const GlyphInfo*> Runs(const FontInfo& font, const char* text)
 // lowers the pen by the line gap, and each glyph advances it, kerned against the glyph after it on
 // the same line.
 template <class Place>
-void WalkPen(const FontInfo& font, const std::vector<const GlyphInfo*>& runs, float startX, float startY, Place&& place)
+void WalkPen(const FontInfo& font, const std::vector<const GlyphInfo*>& runs, float startX, float startY,
+             Place&& place)
 {
     // A record read from a file may hold any number; a line gap that is not one would turn every
     // vertex below the first line into NaN.
@@ -289,8 +288,7 @@ void WalkPen(const FontInfo& font, const std::vector<const GlyphInfo*>& runs, fl
         }
         place(*glyph, x, y);
         x += glyph->Advance;
-        if (i + 1 < runs.size() && runs[i + 1])
-            x += font.KerningBetween(*glyph, *runs[i + 1]);
+        if (i + 1 < runs.size() && runs[i + 1]) x += font.KerningBetween(*glyph, *runs[i + 1]);
     }
 }
 
@@ -299,15 +297,16 @@ TextBounds Measure(const FontInfo& font, const std::vector<const GlyphInfo*>& ru
     constexpr float kLargest = std::numeric_limits<float>::max();
     TextBounds bounds{kLargest, -kLargest, kLargest, -kLargest};
     bool any = false;
-    WalkPen(font, runs, 0.0f, 0.0f, [&](const GlyphInfo& glyph, float x, float y) {
-        if (!glyph.HasOutline())
-            return;
-        any = true;
-        bounds.minX = std::min(bounds.minX, x + glyph.X0);
-        bounds.maxX = std::max(bounds.maxX, x + glyph.X1);
-        bounds.minY = std::min(bounds.minY, y + glyph.Y0);
-        bounds.maxY = std::max(bounds.maxY, y + glyph.Y1);
-    });
+    WalkPen(font, runs, 0.0f, 0.0f,
+            [&](const GlyphInfo& glyph, float x, float y)
+            {
+                if (!glyph.HasOutline()) return;
+                any = true;
+                bounds.minX = std::min(bounds.minX, x + glyph.X0);
+                bounds.maxX = std::max(bounds.maxX, x + glyph.X1);
+                bounds.minY = std::min(bounds.minY, y + glyph.Y0);
+                bounds.maxY = std::max(bounds.maxY, y + glyph.Y1);
+            });
     // Without a visible character the start values would make the size infinite.
     return any ? bounds : TextBounds{};
 }
@@ -316,7 +315,8 @@ void AppendQuad(std::vector<Vertex>& vertices, const GlyphInfo& glyph, float x, 
 {
     const float left = x + glyph.X0, right = x + glyph.X1;
     const float bottom = y + glyph.Y0, top = y + glyph.Y1;
-    const auto vertex = [](float px, float py, float u, float v) {
+    const auto vertex = [](float px, float py, float u, float v)
+    {
         Vertex out;
         out.position = {px, py, 0.0f};
         out.uv = {u, v};
@@ -349,8 +349,8 @@ std::string FontSourcePath(const std::string& fontName)
 std::string FontAtlasName(const std::string& fontName, float size, int width, int height)
 {
     std::ostringstream name;
-    name << FontFiles::kAtlasFolder << fontName << "_s" << SizeAsInteger(size) << "_b" << width << "x" << height
-         << ".png";
+    name << FontFiles::kAtlasFolder << fontName << "_s" << SizeAsInteger(size) << "_b" << width << "x"
+         << height << ".png";
     return name.str();
 }
 
@@ -364,8 +364,7 @@ bool IsAtlasPathAllowed(const std::string& raw)
         return false;
     std::istringstream parts(path);
     for (std::string part; std::getline(parts, part, '/');)
-        if (part == "..")
-            return false;
+        if (part == "..") return false;
     return true;
 }
 
@@ -373,8 +372,7 @@ AtlasBake BakeFontAtlas(const stbtt_fontinfo& font, int firstCode, int endCode, 
                         float pixelSize, const std::string& pngPath)
 {
     AtlasBake result;
-    if (!CheckBakeRequest(firstCode, endCode, width, height, pixelSize, pngPath))
-        return result;
+    if (!CheckBakeRequest(firstCode, endCode, width, height, pixelSize, pngPath)) return result;
     const auto count = static_cast<std::size_t>(endCode - firstCode);
     std::vector<unsigned char> pixels;
     std::vector<stbtt_packedchar> chars;
@@ -419,24 +417,21 @@ FontLoadResult LoadFont(const std::string& trueTypePath, int firstCode, int endC
 {
     KIV_ASSERT(!trueTypePath.empty(), "No Font file name provided");
     KIV_ASSERT(info, "No Font Info provided when loading the font file");
-    if (trueTypePath.empty() || !info)
-        return {};
+    if (trueTypePath.empty() || !info) return {};
     // Whatever happens below, the tables left in the record match its numbers or are gone.
     info->Glyphs.clear();
     info->Kerning.clear();
     info->FontFileName = trueTypePath;
     info->FontBitmapFileName = atlasPath.empty() ? FontInfo::kDefaultAtlas : atlasPath;
-    if (!CheckBakeRequest(firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName))
-        return {};
+    if (!CheckBakeRequest(firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName)) return {};
 
     const std::optional<std::string> bytes = ReadTextFile(NormalizePath(trueTypePath));
     KIV_ASSERT(bytes.has_value(), "Font filename to use is wrong, provide right one");
-    if (!bytes)
-        return {};
+    if (!bytes) return {};
     stbtt_fontinfo font{};
-    if (!OpenFont(*bytes, font, trueTypePath))
-        return {};
-    const AtlasBake bake = BakeFontAtlas(font, firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName);
+    if (!OpenFont(*bytes, font, trueTypePath)) return {};
+    const AtlasBake bake =
+        BakeFontAtlas(font, firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName);
     FillMetrics(font, bake, firstCode, endCode, width, height, pixelSize, *info);
     return {true, bake.written};
 }
@@ -445,8 +440,7 @@ TextMesh CreateTextMesh(const FontInfo* font, const char* text)
 {
     KIV_ASSERT(font, "CreateTextMesh: You must provide a FontInfo structure");
     KIV_ASSERT(text, "CreateTextMesh: You must provide a valid text");
-    if (!font || !text)
-        return {};
+    if (!font || !text) return {};
     const std::vector<const GlyphInfo*> runs = Runs(*font, text);
     TextMesh mesh;
     mesh.bounds = Measure(*font, runs);

@@ -9,21 +9,18 @@ const GlyphInfo* FontInfo::FindGlyph(long long code) const
 {
     // The codes are widened first: a range read from a file may start anywhere an int can.
     const long long index = code - static_cast<long long>(FirstCharacterCode);
-    if (index < 0 || index >= static_cast<long long>(Glyphs.size()))
-        return nullptr;
+    if (index < 0 || index >= static_cast<long long>(Glyphs.size())) return nullptr;
     return &Glyphs[static_cast<std::size_t>(index)];
 }
 
 float FontInfo::KerningBetween(const GlyphInfo& first, const GlyphInfo& second) const
 {
     const std::size_t n = Glyphs.size();
-    if (n == 0 || Kerning.size() != n * n)
-        return 0.0f;
+    if (n == 0 || Kerning.size() != n * n) return 0.0f;
     // Both glyphs are elements of this record's table (FindGlyph returned them).
     const auto i = static_cast<std::size_t>(&first - Glyphs.data());
     const auto j = static_cast<std::size_t>(&second - Glyphs.data());
-    if (i >= n || j >= n)
-        return 0.0f;
+    if (i >= n || j >= n) return 0.0f;
     return Kerning[i * n + j];
 }
 

@@ -85,8 +85,7 @@ void ReadFontInfo(const json& j, FontInfo& font);
 // Two records are equal when their seven saved fields are.
 bool SameSavedFields(const FontInfo& a, const FontInfo& b);
 
-template <>
-struct JsonTraits<FontInfo>
+template <> struct JsonTraits<FontInfo>
 {
     // The named forms: the operators would have the JSON type's conversions tried against every
     // operator the including file sees.

@@ -34,20 +34,17 @@ FrameBuffer::FrameBuffer(int width, int height)
 
 FrameBuffer::~FrameBuffer()
 {
-    if (mId != 0 && KIV_GL_ALLOWED())
-        glDeleteFramebuffers(1, &mId);
+    if (mId != 0 && KIV_GL_ALLOWED()) glDeleteFramebuffers(1, &mId);
 }
 
 void FrameBuffer::Bind() const
 {
-    if (mId != 0 && KIV_GL_ALLOWED())
-        glBindFramebuffer(GL_FRAMEBUFFER, mId);
+    if (mId != 0 && KIV_GL_ALLOWED()) glBindFramebuffer(GL_FRAMEBUFFER, mId);
 }
 
 void FrameBuffer::BindDefault()
 {
-    if (KIV_GL_ALLOWED())
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (KIV_GL_ALLOWED()) glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 } // namespace Kiv

@@ -45,26 +45,30 @@ const char* GLErrorName(GLenum error)
 {
     switch (error)
     {
-    case GL_INVALID_ENUM: return "INVALID_ENUM";
-    case GL_INVALID_VALUE: return "INVALID_VALUE";
-    case GL_INVALID_OPERATION: return "INVALID_OPERATION";
-    case GL_OUT_OF_MEMORY: return "OUT_OF_MEMORY";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "INVALID_FRAMEBUFFER_OPERATION";
-    default: return "";
+    case GL_INVALID_ENUM:
+        return "INVALID_ENUM";
+    case GL_INVALID_VALUE:
+        return "INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+        return "INVALID_OPERATION";
+    case GL_OUT_OF_MEMORY:
+        return "OUT_OF_MEMORY";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+        return "INVALID_FRAMEBUFFER_OPERATION";
+    default:
+        return "";
     }
 }
 
 void CheckGLError(const char* sourceFile, int line)
 {
-    if (!GlCallAllowed(sourceFile, line))
-        return;
+    if (!GlCallAllowed(sourceFile, line)) return;
     for (int i = 0; i < kMaxErrorsPerCheck; ++i)
     {
         const GLenum error = glGetError();
-        if (error == GL_NO_ERROR)
-            return;
-        Platform::DebuggerOutput(std::string("GL_") + GLErrorName(error) + " - " + (sourceFile ? sourceFile : "") +
-                                 ":" + std::to_string(line) + "\n");
+        if (error == GL_NO_ERROR) return;
+        Platform::DebuggerOutput(std::string("GL_") + GLErrorName(error) + " - " +
+                                 (sourceFile ? sourceFile : "") + ":" + std::to_string(line) + "\n");
     }
 }
 

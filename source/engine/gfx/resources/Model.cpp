@@ -18,24 +18,21 @@ Model::Model()
     CreateObjects();
 }
 
-Model::Model(int primitiveKind)
-    : primitive(primitiveKind), polygonMode(kOutlined)
+Model::Model(int primitiveKind) : primitive(primitiveKind), polygonMode(kOutlined)
 {
     CreateObjects();
 }
 
 Model::~Model()
 {
-    if ((mBuffer == 0 && mVertexArray == 0) || !KIV_GL_ALLOWED())
-        return;
+    if ((mBuffer == 0 && mVertexArray == 0) || !KIV_GL_ALLOWED()) return;
     glDeleteBuffers(1, &mBuffer);
     glDeleteVertexArrays(1, &mVertexArray);
 }
 
 void Model::CreateObjects()
 {
-    if (!KIV_GL_ALLOWED())
-        return; // headless: no GL objects, Upload and Draw do nothing
+    if (!KIV_GL_ALLOWED()) return; // headless: no GL objects, Upload and Draw do nothing
     glGenVertexArrays(1, &mVertexArray);
     glBindVertexArray(mVertexArray);
     glGenBuffers(1, &mBuffer);
@@ -46,22 +43,24 @@ void Model::DescribeAttributes()
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
     KIV_GL_CHECK();
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
     KIV_GL_CHECK();
     glEnableVertexAttribArray(1);
     KIV_GL_CHECK();
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     KIV_GL_CHECK();
     glEnableVertexAttribArray(2);
     KIV_GL_CHECK();
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
     KIV_GL_CHECK();
 }
 
 void Model::Upload()
 {
-    if (mVertexArray == 0 || !KIV_GL_ALLOWED())
-        return;
+    if (mVertexArray == 0 || !KIV_GL_ALLOWED()) return;
     glBindVertexArray(mVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
     const std::size_t bytes = vertices.size() * sizeof(Vertex);
@@ -72,8 +71,7 @@ void Model::Upload()
     mBufferBytes = bytes;
     KIV_GL_CHECK();
     // The vertex array remembers the attribute layout and the buffer it reads from.
-    if (!mbAttributesSet)
-        DescribeAttributes();
+    if (!mbAttributesSet) DescribeAttributes();
     mbAttributesSet = true;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -82,16 +80,14 @@ void Model::Upload()
 void Model::Draw(int first, int last)
 {
     const int count = static_cast<int>(vertices.size());
-    if (last < first || first >= count)
-        return;
+    if (last < first || first >= count) return;
     if (first == -1 && last == -1)
     {
         first = 0;
         last = count - 1;
     }
     last = std::min(last, count - 1);
-    if (first < 0 || last < first || !KIV_GL_ALLOWED())
-        return;
+    if (first < 0 || last < first || !KIV_GL_ALLOWED()) return;
     if (mVertexArray != 0)
     {
         glBindVertexArray(mVertexArray);

@@ -19,10 +19,7 @@ std::string ShaderErrorCaption(const std::string& path)
     return caption;
 }
 
-Shader::Shader(std::string path, int kind)
-    : mKind(kind), mPath(std::move(path))
-{
-}
+Shader::Shader(std::string path, int kind) : mKind(kind), mPath(std::move(path)) {}
 
 Shader::~Shader()
 {
@@ -31,10 +28,11 @@ Shader::~Shader()
 
 void Shader::ReadFile()
 {
-    if (mbSourceRead)
-        return;
+    if (mbSourceRead) return;
     mbSourceRead = true;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(mPath.c_str(), &info) != 0)
     {
         std::puts("Shader: File not found.");
@@ -51,13 +49,10 @@ void Shader::ReadFile()
 
 void Shader::Compile()
 {
-    if (!KIV_GL_ALLOWED())
-        return;
+    if (!KIV_GL_ALLOWED()) return;
     ReadFile();
-    if (mSource.empty())
-        return;
-    if (mId == 0)
-        mId = glCreateShader(mKind == kFragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
+    if (mSource.empty()) return;
+    if (mId == 0) mId = glCreateShader(mKind == kFragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
     const char* source = mSource.c_str();
     glShaderSource(mId, 1, &source, nullptr);
     glCompileShader(mId);
@@ -65,12 +60,10 @@ void Shader::Compile()
 
     GLint compiled = GL_FALSE;
     glGetShaderiv(mId, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE)
-        return;
+    if (compiled == GL_TRUE) return;
     GLint logLength = 0;
     glGetShaderiv(mId, GL_INFO_LOG_LENGTH, &logLength);
-    if (logLength <= 0)
-        return;
+    if (logLength <= 0) return;
     std::vector<char> log(static_cast<std::size_t>(logLength) + 1, '\0');
     glGetShaderInfoLog(mId, logLength, nullptr, log.data());
     ShowErrorMessage(ShaderErrorCaption(mPath), log.data());
@@ -78,8 +71,7 @@ void Shader::Compile()
 
 void Shader::ReleaseGlObject()
 {
-    if (mId == 0 || !KIV_GL_ALLOWED())
-        return;
+    if (mId == 0 || !KIV_GL_ALLOWED()) return;
     glDeleteShader(mId);
     mId = 0;
 }

@@ -13,30 +13,25 @@ namespace Kiv
 
 ShaderProgram::ShaderProgram(Shader* vertex, Shader* fragment)
 {
-    if (!KIV_GL_ALLOWED())
-        return; // headless: the program stays empty and unlinked
+    if (!KIV_GL_ALLOWED()) return; // headless: the program stays empty and unlinked
     mId = glCreateProgram();
     for (Shader* stage : {vertex, fragment})
         if (stage && (stage->GetKind() == Shader::kVertex || stage->GetKind() == Shader::kFragment))
             mStages[stage->GetKind()] = stage;
-    if (!Link())
-        std::puts("The program failed to link with the shaders");
+    if (!Link()) std::puts("The program failed to link with the shaders");
 }
 
 ShaderProgram::~ShaderProgram()
 {
-    if (mId == 0 || !KIV_GL_ALLOWED())
-        return;
+    if (mId == 0 || !KIV_GL_ALLOWED()) return;
     glUseProgram(0);
     glDeleteProgram(mId);
 }
 
 bool ShaderProgram::Link()
 {
-    if (mbLinked)
-        return true;
-    if (mId == 0 || !KIV_GL_ALLOWED())
-        return false;
+    if (mbLinked) return true;
+    if (mId == 0 || !KIV_GL_ALLOWED()) return false;
 
     // A stage whose file was missing or empty has no GL shader. GL would link a program without a
     // fragment stage and draw undefined colours with it: such a program does not link.
@@ -65,8 +60,7 @@ bool ShaderProgram::Link()
     if (linked == GL_TRUE)
     {
         for (Shader* stage : stages)
-            if (stage)
-                stage->ReleaseGlObject();
+            if (stage) stage->ReleaseGlObject();
         mbLinked = true;
         ReadUniformLocations();
         return true;
@@ -98,8 +92,7 @@ void ShaderProgram::ReadUniformLocations()
         GLenum type = 0;
         glGetActiveUniform(mId, static_cast<GLuint>(i), maxLength, &length, &size, &type, name.data());
         const GLint location = glGetUniformLocation(mId, name.data());
-        if (location < 0)
-            continue; // a member of a uniform block
+        if (location < 0) continue; // a member of a uniform block
         std::string key(name.data(), static_cast<std::size_t>(length));
         mUniforms.emplace(key, location);
         // An array answers to its bare name as well as to "name[0]".
@@ -111,8 +104,7 @@ void ShaderProgram::ReadUniformLocations()
 
 void ShaderProgram::Use() const
 {
-    if (mId != 0 && mbLinked && KIV_GL_ALLOWED())
-        glUseProgram(mId);
+    if (mId != 0 && mbLinked && KIV_GL_ALLOWED()) glUseProgram(mId);
 }
 
 GLint ShaderProgram::GetUniformLocation(std::string_view name) const
@@ -124,16 +116,14 @@ GLint ShaderProgram::GetUniformLocation(std::string_view name) const
 GLint ShaderProgram::LocationOrReport(std::string_view name) const
 {
     const GLint location = GetUniformLocation(name);
-    if (location < 0)
-        GraphicsLog() << "Uniform: " << name << " not found." << '\n';
+    if (location < 0) GraphicsLog() << "Uniform: " << name << " not found." << '\n';
     return location;
 }
 
 void ShaderProgram::SetModColor(const glm::vec4& rgba)
 {
     const GLint location = LocationOrReport("mod_color");
-    if (location >= 0 && KIV_GL_ALLOWED())
-        glProgramUniform4f(mId, location, rgba.r, rgba.g, rgba.b, rgba.a);
+    if (location >= 0 && KIV_GL_ALLOWED()) glProgramUniform4f(mId, location, rgba.r, rgba.g, rgba.b, rgba.a);
 }
 
 void ShaderProgram::SetModColor(const Color& color)
@@ -144,15 +134,13 @@ void ShaderProgram::SetModColor(const Color& color)
 void ShaderProgram::SetDiffuseUnit()
 {
     const GLint location = LocationOrReport("ts_diffuse");
-    if (location >= 0 && KIV_GL_ALLOWED())
-        glProgramUniform1i(mId, location, 0);
+    if (location >= 0 && KIV_GL_ALLOWED()) glProgramUniform1i(mId, location, 0);
 }
 
 void ShaderProgram::SetBool(std::string_view name, bool value)
 {
     const GLint location = LocationOrReport(name);
-    if (location >= 0 && KIV_GL_ALLOWED())
-        glProgramUniform1i(mId, location, value ? 1 : 0);
+    if (location >= 0 && KIV_GL_ALLOWED()) glProgramUniform1i(mId, location, value ? 1 : 0);
 }
 
 void ShaderProgram::SetMatrix(std::string_view name, const glm::mat4& matrix)

@@ -45,7 +45,7 @@ public:
     // These print "Uniform: <name> not found." on the graphics log when the uniform is absent.
     void SetModColor(const glm::vec4& rgba); // "mod_color"
     void SetModColor(const Color& color);
-    void SetDiffuseUnit();                   // "ts_diffuse" = texture unit 0
+    void SetDiffuseUnit(); // "ts_diffuse" = texture unit 0
     void SetBool(std::string_view name, bool value);
     // Matrix uniforms ("mtxViewProj", "mtxModel", "Tex_Transform"): column-major, silently skipped
     // when absent.

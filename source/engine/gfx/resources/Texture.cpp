@@ -19,14 +19,12 @@ namespace
 bool IsGreyRamp(SDL_Surface* surface)
 {
     const SDL_PixelFormat* format = surface->format;
-    if (format->BitsPerPixel != 8 || !format->palette || SDL_HasColorKey(surface))
-        return false;
+    if (format->BitsPerPixel != 8 || !format->palette || SDL_HasColorKey(surface)) return false;
     const SDL_Palette* palette = format->palette;
     for (int i = 0; i < palette->ncolors; ++i)
     {
         const SDL_Color& c = palette->colors[i];
-        if (c.r != i || c.g != i || c.b != i || c.a != 255)
-            return false;
+        if (c.r != i || c.g != i || c.b != i || c.a != 255) return false;
     }
     return palette->ncolors > 0;
 }
@@ -65,8 +63,9 @@ void SendPixels(SDL_Surface* surface, GLenum pixelFormat)
         const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * bpp;
         packed.resize(rowBytes * surface->h);
         for (int y = 0; y < surface->h; ++y)
-            std::memcpy(packed.data() + y * rowBytes, static_cast<const std::uint8_t*>(surface->pixels) +
-                                                          static_cast<std::size_t>(y) * surface->pitch,
+            std::memcpy(packed.data() + y * rowBytes,
+                        static_cast<const std::uint8_t*>(surface->pixels) +
+                            static_cast<std::size_t>(y) * surface->pitch,
                         rowBytes);
         pixels = packed.data();
     }
@@ -81,25 +80,21 @@ void SendPixels(SDL_Surface* surface, GLenum pixelFormat)
 
 UnpackLayout UnpackLayoutFor(int width, int bytesPerPixel, int pitch)
 {
-    if (width <= 0 || bytesPerPixel <= 0 || pitch < width * bytesPerPixel)
-        return {4, -1};
+    if (width <= 0 || bytesPerPixel <= 0 || pitch < width * bytesPerPixel) return {4, -1};
     if (pitch % bytesPerPixel == 0)
     {
         const int pixelsPerRow = pitch / bytesPerPixel;
         return {1, pixelsPerRow == width ? 0 : pixelsPerRow};
     }
     for (int alignment : {8, 4, 2})
-        if (AlignUp(width * bytesPerPixel, alignment) == pitch)
-            return {alignment, 0};
+        if (AlignUp(width * bytesPerPixel, alignment) == pitch) return {alignment, 0};
     return {4, -1};
 }
 
 SDL_Surface* NormalizeSurface(SDL_Surface* surface)
 {
-    if (!surface)
-        return nullptr;
-    if (surface->format->format == SDL_PIXELFORMAT_RGBA32 || IsGreyRamp(surface))
-        return surface;
+    if (!surface) return nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32 || IsGreyRamp(surface)) return surface;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     return converted;
@@ -109,8 +104,7 @@ DecoderPixelFormats::DecoderPixelFormats()
 {
     for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
                           SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGRA32})
-        if (SDL_PixelFormat* descriptor = SDL_AllocFormat(format))
-            mFormats.push_back(descriptor);
+        if (SDL_PixelFormat* descriptor = SDL_AllocFormat(format)) mFormats.push_back(descriptor);
 }
 
 DecoderPixelFormats::~DecoderPixelFormats()
@@ -144,15 +138,13 @@ void Texture::SetSurface(SDL_Surface* surface)
 
 void Texture::FreeSurface()
 {
-    if (mSurface)
-        SDL_FreeSurface(mSurface);
+    if (mSurface) SDL_FreeSurface(mSurface);
     mSurface = nullptr;
 }
 
 void Texture::DeleteGLTexture()
 {
-    if (mId == 0 || !KIV_GL_ALLOWED())
-        return;
+    if (mId == 0 || !KIV_GL_ALLOWED()) return;
     glBindTexture(GL_TEXTURE_2D, mId);
     glDeleteTextures(1, &mId);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -161,12 +153,10 @@ void Texture::DeleteGLTexture()
 
 bool Texture::CreateGLTexture()
 {
-    if (!KIV_GL_ALLOWED())
-        return false;
+    if (!KIV_GL_ALLOWED()) return false;
     DeleteGLTexture();
     glGenTextures(1, &mId);
-    if (mId != 0)
-        glBindTexture(GL_TEXTURE_2D, mId);
+    if (mId != 0) glBindTexture(GL_TEXTURE_2D, mId);
     KIV_GL_CHECK();
 
     mPixelFormat = GL_RGB;
@@ -174,9 +164,15 @@ bool Texture::CreateGLTexture()
     {
         switch (mSurface->format->BytesPerPixel)
         {
-        case 4: mPixelFormat = GL_RGBA; break;
-        case 3: mPixelFormat = GL_RGB; break;
-        case 1: mPixelFormat = GL_RED; break;
+        case 4:
+            mPixelFormat = GL_RGBA;
+            break;
+        case 3:
+            mPixelFormat = GL_RGB;
+            break;
+        case 1:
+            mPixelFormat = GL_RED;
+            break;
         default:
             glBindTexture(GL_TEXTURE_2D, 0);
             FreeSurface();
@@ -199,29 +195,26 @@ bool Texture::CreateGLTexture()
 
 void Texture::Upload()
 {
-    if (!KIV_GL_ALLOWED())
-        return; // headless: the surface waits for a context
+    if (!KIV_GL_ALLOWED()) return; // headless: the surface waits for a context
     if (!CreateGLTexture())
     {
-        std::fputs("Texture was created with less than three channels (RGB) - Potential fix: re-save it again in Paint",
+        std::fputs("Texture was created with less than three channels (RGB) - Potential fix: re-save it "
+                   "again in Paint",
                    stdout);
         return;
     }
-    if (mId == 0 || !mSurface)
-        return;
+    if (mId == 0 || !mSurface) return;
     glBindTexture(GL_TEXTURE_2D, mId);
     const bool locked = SDL_MUSTLOCK(mSurface) && SDL_LockSurface(mSurface) == 0;
     FlipRows(mSurface);
     SendPixels(mSurface, mPixelFormat);
-    if (locked)
-        SDL_UnlockSurface(mSurface);
+    if (locked) SDL_UnlockSurface(mSurface);
     FreeSurface();
 }
 
 void Texture::Bind() const
 {
-    if (mId != 0 && KIV_GL_ALLOWED())
-        glBindTexture(GL_TEXTURE_2D, mId);
+    if (mId != 0 && KIV_GL_ALLOWED()) glBindTexture(GL_TEXTURE_2D, mId);
 }
 
 } // namespace Kiv

@@ -26,8 +26,7 @@ void ResetLeverRegistry()
 void ResetRespawnPoint()
 {
     std::ofstream out(RespawnPointPath(), std::ios::trunc);
-    if (!out)
-        return;
+    if (!out) return;
     const nlohmann::json point = {{"position", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}}, {"scene", "tutorial"}};
     out << point.dump();
 }

@@ -149,7 +149,8 @@ int playOnAThreadedDevice()
 {
     TempFolder folder;
     const std::string written = folder.path("device.wav");
-    std::ofstream(folder.path("alsoft.conf")) << "[general]\ndrivers = wave\n[wave]\nfile = " << written << "\n";
+    std::ofstream(folder.path("alsoft.conf"))
+        << "[general]\ndrivers = wave\n[wave]\nfile = " << written << "\n";
     setenv("ALSOFT_CONF", folder.path("alsoft.conf").c_str(), 1);
     const std::string tone = folder.path("tone.wav");
     writeWavFile(tone, WavFormat{}, sine(0.3, 441.0, 0.2f));
@@ -158,8 +159,7 @@ int playOnAThreadedDevice()
     std::vector<std::string> lines;
     InitOptions options;
     options.log = [&](const std::string& line) { lines.push_back(line); };
-    if (system.init(512, INIT_NORMAL, &options) != OK || !lines.empty())
-        return 1;
+    if (system.init(512, INIT_NORMAL, &options) != OK || !lines.empty()) return 1;
     Sound sound;
     Channel channel;
     system.createSound(tone.c_str(), MODE_DEFAULT, &sound);
@@ -178,8 +178,7 @@ int playOnAThreadedDevice()
     reader.init(4, INIT_SILENT, nullptr);
     Sound recording;
     Channel check;
-    if (reader.createSound(written.c_str(), MODE_DEFAULT, &recording) != OK)
-        return 2;
+    if (reader.createSound(written.c_str(), MODE_DEFAULT, &recording) != OK) return 2;
     reader.playSound(recording, nullptr, true, &check);
     // Two passes of 300 ms were mixed into the file, not cut short.
     const bool complete = check.setPosition(550) == OK;

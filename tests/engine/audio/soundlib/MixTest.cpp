@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixGain,
                                            GainCase{"Double", 2.0f, 1, 1, false, false, false, 2.0},
                                            GainCase{"Chain", 0.5f, 0.5f, 0.8f, false, false, false, 0.2},
                                            GainCase{"GroupAboveOne", 1, 4.0f, 2.0f, false, false, false, 8.0},
-                                           GainCase{"BeyondOpenAlLimit", 50.0f, 1, 1, false, false, false, 50.0},
+                                           GainCase{"BeyondOpenAlLimit", 50.0f, 1, 1, false, false, false,
+                                                    50.0},
                                            GainCase{"Zero", 0.0f, 1, 1, false, false, false, 0.0},
                                            GainCase{"Negative", -1.0f, 1, 1, false, false, false, 0.0},
                                            GainCase{"ChannelMuted", 1, 1, 1, true, false, false, 0.0},
@@ -166,8 +167,9 @@ protected:
 
     void setPresets()
     {
-        const ReverbProperties* presets[] = {&ReverbPresets::OFF, &ReverbPresets::GENERIC, &ReverbPresets::FOREST,
-                                             &ReverbPresets::STONECORRIDOR, &ReverbPresets::CAVE};
+        const ReverbProperties* presets[] = {&ReverbPresets::OFF, &ReverbPresets::GENERIC,
+                                             &ReverbPresets::FOREST, &ReverbPresets::STONECORRIDOR,
+                                             &ReverbPresets::CAVE};
         for (int i = 0; i < kReverbInstances; ++i)
             EXPECT_EQ(rig.system().setReverbProperties(i, presets[i]), OK);
     }

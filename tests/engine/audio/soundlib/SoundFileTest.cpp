@@ -75,19 +75,20 @@ struct FormatCase
 TEST(SoundFile, DecodesIntegerAndFloatFormats)
 {
     const std::vector<FormatCase> cases = {
-        {"pcm16_mono", {44100, 1, 16}}, {"pcm8_mono", {44100, 1, 8}}, {"float_mono", {44100, 1, 32}},
-        {"pcm16_stereo", {44100, 2, 16}}, {"pcm16_22050", {22050, 1, 16}}, {"float_stereo_48000", {48000, 2, 32}},
+        {"pcm16_mono", {44100, 1, 16}},  {"pcm8_mono", {44100, 1, 8}},
+        {"float_mono", {44100, 1, 32}},  {"pcm16_stereo", {44100, 2, 16}},
+        {"pcm16_22050", {22050, 1, 16}}, {"float_stereo_48000", {48000, 2, 32}},
     };
     SoundRig rig(OutputKind::Loopback);
     double reference[3] = {}; // by channel count: mono is panned to the middle, stereo is not
     for (const FormatCase& c : cases)
     {
         const WavFormat& f = c.format;
-        Channel channel = rig.play(rig.load(std::string(c.name) + ".wav", sine(0.3, 441.0, 0.5f, f.channels, f.rate), f));
+        Channel channel =
+            rig.play(rig.load(std::string(c.name) + ".wav", sine(0.3, 441.0, 0.5f, f.channels, f.rate), f));
         rig.render(20);
         const double level = rms(rig.render(200));
-        if (reference[f.channels] == 0.0)
-            reference[f.channels] = level;
+        if (reference[f.channels] == 0.0) reference[f.channels] = level;
         EXPECT_NEAR(level / reference[f.channels], 1.0, 0.03) << c.name;
         rig.render(100);
         EXPECT_FALSE(playing(channel)) << c.name << " plays longer than its 300 ms";
@@ -107,8 +108,7 @@ TEST(SoundFile, GameSoundsLoad)
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
-        if (entry.path().extension() != ".wav")
-            continue;
+        if (entry.path().extension() != ".wav") continue;
         ++count;
         Sound sound;
         EXPECT_EQ(rig.system().createSound(entry.path().string().c_str(), MODE_LOOP_NORMAL, &sound), OK)

@@ -12,7 +12,10 @@
 namespace KivSoundTest
 {
 
-const char* outputName(OutputKind kind) { return kind == OutputKind::Loopback ? "Loopback" : "Silent"; }
+const char* outputName(OutputKind kind)
+{
+    return kind == OutputKind::Loopback ? "Loopback" : "Silent";
+}
 
 std::vector<float> sine(double seconds, double frequency, float amplitude, int channels, int rate)
 {
@@ -20,7 +23,8 @@ std::vector<float> sine(double seconds, double frequency, float amplitude, int c
     std::vector<float> samples(frames * channels);
     for (std::size_t i = 0; i < frames; ++i)
     {
-        const auto value = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / rate));
+        const auto value =
+            static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / rate));
         for (int c = 0; c < channels; ++c)
             samples[i * channels + c] = value;
     }
@@ -72,7 +76,8 @@ SoundRig::SoundRig(OutputKind kind, int maxChannels) : kind_(kind)
     options.sampleRate = kRate;
     options.clock = [this] { return clock_; };
     options.log = [this](const std::string& line) { log_.push_back(line); };
-    const KivSound::InitFlags flags = kind == OutputKind::Loopback ? KivSound::INIT_LOOPBACK : KivSound::INIT_SILENT;
+    const KivSound::InitFlags flags =
+        kind == OutputKind::Loopback ? KivSound::INIT_LOOPBACK : KivSound::INIT_SILENT;
     const KivSound::Result result = system_.init(maxChannels, flags, &options);
     EXPECT_EQ(result, KivSound::OK) << KivSound::ErrorString(result);
 }

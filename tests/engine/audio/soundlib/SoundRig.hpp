@@ -23,7 +23,8 @@ const char* outputName(OutputKind kind);
 inline constexpr int kRate = 44100;
 
 // Signals, interleaved, in -1..1.
-std::vector<float> sine(double seconds, double frequency, float amplitude, int channels = 1, int rate = kRate);
+std::vector<float> sine(double seconds, double frequency, float amplitude, int channels = 1,
+                        int rate = kRate);
 std::vector<float> noise(double seconds, float amplitude, int rate = kRate);
 double rms(const std::vector<float>& samples);
 

@@ -35,11 +35,7 @@ std::string BoxTexts(const KivTest::BoxRecorder& boxes)
 class FontFolder : public ::testing::Test
 {
 protected:
-    FontFolder()
-        : mCwd(mFolder.Path())
-    {
-        fs::create_directories(mFolder.Path() / "Resources/Fonts");
-    }
+    FontFolder() : mCwd(mFolder.Path()) { fs::create_directories(mFolder.Path() / "Resources/Fonts"); }
 
     bool Exists(const std::string& relative) const { return fs::exists(mFolder.Path() / relative); }
     std::size_t FilesUnder(const std::string& relative) const
@@ -82,8 +78,7 @@ Picture ReadPicture(const std::string& path)
 {
     Picture picture;
     unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &picture.channels, 1);
-    if (data)
-        picture.pixels.assign(data, data + picture.width * picture.height);
+    if (data) picture.pixels.assign(data, data + picture.width * picture.height);
     stbi_image_free(data);
     return picture;
 }
@@ -96,7 +91,8 @@ bool CellIsEmpty(const GlyphInfo& g)
 
 TEST(FontFiles, NamesFollowTheFontSizeAndBitmap)
 {
-    EXPECT_EQ(FontAtlasName("MaidenOrange", 64.0f, 2048, 2048), "Resources/Fonts/MaidenOrange_s64_b2048x2048.png");
+    EXPECT_EQ(FontAtlasName("MaidenOrange", 64.0f, 2048, 2048),
+              "Resources/Fonts/MaidenOrange_s64_b2048x2048.png");
     // The size is written as an integer.
     EXPECT_EQ(FontAtlasName("ProggyClean", 13.9f, 256, 128), "Resources/Fonts/ProggyClean_s13_b256x128.png");
     EXPECT_EQ(FontSourcePath("DejaVuSans"), "Resources/Fonts/sources/DejaVuSans.ttf");
@@ -128,7 +124,8 @@ TEST_F(FontFolder, AnAtlasTooSmallIsReportedAndStillWritten)
 {
     KivTest::BoxRecorder boxes;
     FontInfo info;
-    const FontLoadResult result = LoadFont(kFontFile, 32, 197, 256, 256, 64.0f, &info, "Resources/Fonts/small.png");
+    const FontLoadResult result =
+        LoadFont(kFontFile, 32, 197, 256, 256, 64.0f, &info, "Resources/Fonts/small.png");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].text.find("\"problem when packing font\""), std::string::npos);
     EXPECT_TRUE(result.atlasWritten);
@@ -167,7 +164,8 @@ TEST_F(FontFolder, GlyphMetricsAndKerningAreTheFontLibrarysScaledToThePixelHeigh
     // The atlas cell is the size of the glyph's bitmap and holds its coverage.
     int bx0, by0, bx1, by1;
     stbtt_GetGlyphBitmapBox(&f, a, scale, scale, &bx0, &by0, &bx1, &by1);
-    const int left = static_cast<int>(std::lround(glyph.U0 * 256)), right = static_cast<int>(std::lround(glyph.U1 * 256));
+    const int left = static_cast<int>(std::lround(glyph.U0 * 256)),
+              right = static_cast<int>(std::lround(glyph.U1 * 256));
     const int top = static_cast<int>(std::lround((1.0f - glyph.V1) * 256));
     const int bottom = static_cast<int>(std::lround((1.0f - glyph.V0) * 256));
     EXPECT_EQ(right - left, bx1 - bx0);
@@ -207,7 +205,8 @@ TEST_F(FontFolder, RequestsThatCannotBeBakedAreRefusedBeforeAnythingIsMadeOrWrit
         {32, 127, 64, -4, ok, "is not possible"},
         {32, 127, 64, 64, "../escape.png", "is not a .png file under Resources/Fonts/"},
         {32, 127, 64, 64, "Resources/Fonts/../../escape.png", "is not a .png file under Resources/Fonts/"},
-        {32, 127, 64, 64, "Resources\\Fonts\\..\\..\\escape.png", "is not a .png file under Resources/Fonts/"},
+        {32, 127, 64, 64, "Resources\\Fonts\\..\\..\\escape.png",
+         "is not a .png file under Resources/Fonts/"},
         {32, 127, 64, 64, (fs::temp_directory_path() / "kiv-abs.png").string(), "is not a .png file under"},
         {32, 127, 64, 64, "Resources/Sprites/font.png", "is not a .png file under Resources/Fonts/"},
         {32, 127, 64, 64, "Resources/Fonts/atlas.txt", "is not a .png file under Resources/Fonts/"},
@@ -218,7 +217,8 @@ TEST_F(FontFolder, RequestsThatCannotBeBakedAreRefusedBeforeAnythingIsMadeOrWrit
                      std::to_string(c.width) + "x" + std::to_string(c.height));
         KivTest::BoxRecorder boxes;
         FontInfo info;
-        const FontLoadResult result = LoadFont(kFontFile, c.first, c.end, c.width, c.height, 16.0f, &info, c.atlas);
+        const FontLoadResult result =
+            LoadFont(kFontFile, c.first, c.end, c.width, c.height, 16.0f, &info, c.atlas);
         EXPECT_FALSE(result.fontRead);
         EXPECT_FALSE(info.HasTables());
         ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -251,7 +251,8 @@ TEST_F(FontFolder, UnreadableFontsAndUnwritableAtlasesAreReported)
         KivTest::BoxRecorder boxes;
         FontInfo info;
         EXPECT_FALSE(LoadFont("cut.ttf", 32, 127, 64, 64, 16.0f, &info, "Resources/Fonts/cut.png").fontRead);
-        EXPECT_NE(BoxTexts(boxes).find("is not a readable TrueType font"), std::string::npos) << BoxTexts(boxes);
+        EXPECT_NE(BoxTexts(boxes).find("is not a readable TrueType font"), std::string::npos)
+            << BoxTexts(boxes);
         EXPECT_FALSE(Exists("Resources/Fonts/cut.png"));
     }
     {
@@ -261,7 +262,8 @@ TEST_F(FontFolder, UnreadableFontsAndUnwritableAtlasesAreReported)
             LoadFont(kFontFile, 32, 127, 256, 256, 16.0f, &info, "Resources/Fonts/NoSuchFolder/a.png");
         EXPECT_TRUE(result.fontRead);
         EXPECT_FALSE(result.atlasWritten);
-        EXPECT_NE(BoxTexts(boxes).find("Could not write the font atlas"), std::string::npos) << BoxTexts(boxes);
+        EXPECT_NE(BoxTexts(boxes).find("Could not write the font atlas"), std::string::npos)
+            << BoxTexts(boxes);
     }
 }
 
@@ -298,8 +300,7 @@ FontInfo HandMadeFont()
 bool AllFinite(const Model& model)
 {
     for (const Vertex& v : model.vertices)
-        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y))
-            return false;
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) return false;
     return true;
 }
 } // namespace
@@ -365,7 +366,7 @@ TEST(TextLayout, TextsWithoutVisibleGlyphsOrWithUnbakedCodesStayFiniteAndInRange
     };
     const std::vector<Case> cases = {
         {"", 0, false},
-        {"   ", 18, false},  // spaces draw empty quads and take no bounds
+        {"   ", 18, false}, // spaces draw empty quads and take no bounds
         {"\n\n", 0, false},
         // Bytes with the high bit set (UTF-8 here), a code below the range and one above it.
         {"\xC3\xA9\x01~\x7F\xFF", 0, false},
@@ -402,7 +403,8 @@ TEST(TextLayout, AMissingRecordOrTextIsAssertedAndMakesNoMesh)
     EXPECT_FALSE(CreateTextMesh(nullptr, "A").model);
     EXPECT_FALSE(CreateTextMesh(&font, nullptr).model);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("CreateTextMesh: You must provide a FontInfo structure"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].text.find("CreateTextMesh: You must provide a FontInfo structure"),
+              std::string::npos);
     EXPECT_NE(boxes.Boxes()[1].text.find("CreateTextMesh: You must provide a valid text"), std::string::npos);
 }
 

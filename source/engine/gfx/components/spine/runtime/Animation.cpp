@@ -20,8 +20,7 @@ void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     if (loop && duration > 0)
     {
         time = std::fmod(time, duration);
-        if (lastTime > 0)
-            lastTime = std::fmod(lastTime, duration);
+        if (lastTime > 0) lastTime = std::fmod(lastTime, duration);
     }
     for (const auto& timeline : timelines)
         timeline->apply(skeleton, lastTime, time, events, alpha, blend, direction);

@@ -19,8 +19,7 @@ bool AnimationStateData::setMix(std::string_view fromName, std::string_view toNa
 {
     const Animation* from = skeletonData ? skeletonData->findAnimation(fromName) : nullptr;
     const Animation* to = skeletonData ? skeletonData->findAnimation(toName) : nullptr;
-    if (!from || !to)
-        return false;
+    if (!from || !to) return false;
     setMix(from, to, seconds);
     return true;
 }
@@ -115,8 +114,7 @@ TrackEntry* AnimationState::obtainEntry(size_t track, Animation* animation, bool
 
 TrackEntry* AnimationState::trackSlot(size_t track)
 {
-    if (track >= tracks.size())
-        tracks.resize(track + 1, nullptr);
+    if (track >= tracks.size()) tracks.resize(track + 1, nullptr);
     return tracks[track];
 }
 
@@ -131,8 +129,7 @@ void AnimationState::setCurrent(size_t track, TrackEntry* entry, bool interrupt)
     tracks[track] = entry;
     if (from)
     {
-        if (interrupt)
-            queue(EventType::Interrupt, from);
+        if (interrupt) queue(EventType::Interrupt, from);
         entry->mixingFrom = from;
         from->mixingTo = entry;
         entry->mixTime = 0;
@@ -153,8 +150,7 @@ void AnimationState::disposeNext(TrackEntry* entry)
 
 TrackEntry* AnimationState::setAnimation(size_t track, Animation* animation, bool loop)
 {
-    if (!animation)
-        return nullptr;
+    if (!animation) return nullptr;
     bool interrupt = true;
     TrackEntry* current = trackSlot(track);
     if (current)
@@ -186,11 +182,9 @@ TrackEntry* AnimationState::setAnimation(size_t track, std::string_view animatio
 
 float AnimationState::queuedDelay(const TrackEntry* last, float delay, float mix) const
 {
-    if (delay > 0)
-        return delay;
+    if (delay > 0) return delay;
     const float duration = last->animationEnd - last->animationStart;
-    if (duration == 0)
-        return last->trackTime + delay; // switch on the next update
+    if (duration == 0) return last->trackTime + delay; // switch on the next update
     const float end = last->loop ? duration * (1 + std::floor(last->trackTime / duration))
                                  : std::max(duration, last->trackTime);
     return delay + end - mix;
@@ -199,14 +193,12 @@ float AnimationState::queuedDelay(const TrackEntry* last, float delay, float mix
 TrackEntry* AnimationState::enqueue(size_t track, Animation* animation, bool loop, float delay,
                                     const float* mixDuration)
 {
-    if (!animation)
-        return nullptr;
+    if (!animation) return nullptr;
     TrackEntry* last = trackSlot(track);
     while (last && last->next)
         last = last->next;
     TrackEntry* entry = obtainEntry(track, animation, loop, last);
-    if (mixDuration)
-        entry->mixDuration = *mixDuration;
+    if (mixDuration) entry->mixDuration = *mixDuration;
     if (!last)
     {
         entry->delay = std::max(0.0f, delay); // waits before it starts to play
@@ -227,7 +219,8 @@ TrackEntry* AnimationState::addAnimation(size_t track, Animation* animation, boo
 TrackEntry* AnimationState::addAnimation(size_t track, std::string_view animationName, bool loop, float delay)
 {
     SkeletonData* skeletonData = data ? data->getSkeletonData() : nullptr;
-    return addAnimation(track, skeletonData ? skeletonData->findAnimation(animationName) : nullptr, loop, delay);
+    return addAnimation(track, skeletonData ? skeletonData->findAnimation(animationName) : nullptr, loop,
+                        delay);
 }
 
 TrackEntry* AnimationState::setEmptyAnimation(size_t track, float mixDuration)
@@ -252,16 +245,14 @@ void AnimationState::setEmptyAnimations(float mixDuration)
     const bool wasDraining = draining;
     draining = true; // one delivery for all tracks
     for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i])
-            setEmptyAnimation(i, mixDuration);
+        if (tracks[i]) setEmptyAnimation(i, mixDuration);
     draining = wasDraining;
     drain();
 }
 
 void AnimationState::clearTrack(size_t track)
 {
-    if (track >= tracks.size() || !tracks[track])
-        return;
+    if (track >= tracks.size() || !tracks[track]) return;
     TrackEntry* current = tracks[track];
     queueEnd(current);
     disposeNext(current);
@@ -296,8 +287,7 @@ void AnimationState::update(float delta)
     for (size_t i = 0; i < tracks.size(); ++i)
     {
         TrackEntry* current = tracks[i];
-        if (!current)
-            continue;
+        if (!current) continue;
         current->animationLast = current->nextAnimationLast;
         current->trackLast = current->nextTrackLast;
         float currentDelta = delta * current->timeScale;
@@ -305,8 +295,7 @@ void AnimationState::update(float delta)
         if (current->delay > 0)
         {
             current->delay -= currentDelta;
-            if (current->delay > 0)
-                continue;
+            if (current->delay > 0) continue;
             currentDelta = -current->delay;
             current->delay = 0;
         }
@@ -340,8 +329,7 @@ void AnimationState::update(float delta)
             // Every entry mixed out is done: end them all.
             TrackEntry* from = current->mixingFrom;
             current->mixingFrom = nullptr;
-            if (from)
-                from->mixingTo = nullptr;
+            if (from) from->mixingTo = nullptr;
             for (; from; from = from->mixingFrom)
                 queueEnd(from);
         }
@@ -354,8 +342,7 @@ void AnimationState::update(float delta)
 bool AnimationState::updateMixingFrom(TrackEntry* to, float delta)
 {
     TrackEntry* from = to->mixingFrom;
-    if (!from)
-        return true;
+    if (!from) return true;
     const bool finished = updateMixingFrom(from, delta);
     from->animationLast = from->nextAnimationLast;
     from->trackLast = from->nextTrackLast;
@@ -366,8 +353,7 @@ bool AnimationState::updateMixingFrom(TrackEntry* to, float delta)
         if (from->totalAlpha == 0 || to->mixDuration == 0)
         {
             to->mixingFrom = from->mixingFrom;
-            if (from->mixingFrom)
-                from->mixingFrom->mixingTo = to;
+            if (from->mixingFrom) from->mixingFrom->mixingTo = to;
             to->interruptAlpha = from->interruptAlpha;
             queueEnd(from);
         }
@@ -383,16 +369,13 @@ bool AnimationState::updateMixingFrom(TrackEntry* to, float delta)
 bool AnimationState::apply(Skeleton& skeleton)
 {
     // Timelines index bones and slots of this state's skeleton data only.
-    if (!data || &skeleton.getData() != data->getSkeletonData())
-        return false;
-    if (animationsChanged)
-        computeHoldModes();
+    if (!data || &skeleton.getData() != data->getSkeletonData()) return false;
+    if (animationsChanged) computeHoldModes();
     bool applied = false;
     for (size_t i = 0; i < tracks.size(); ++i)
     {
         TrackEntry* current = tracks[i];
-        if (!current || current->delay > 0)
-            continue;
+        if (!current || current->delay > 0) continue;
         applied = true;
         const MixBlend blend = i == 0 ? MixBlend::First : current->mixBlend;
 
@@ -408,21 +391,21 @@ bool AnimationState::apply(Skeleton& skeleton)
         if ((i == 0 && mix == 1) || blend == MixBlend::Add)
         {
             for (const auto& timeline : timelines)
-                timeline->apply(skeleton, animationLast, animationTime, &firedEvents, mix, blend, MixDirection::In);
+                timeline->apply(skeleton, animationLast, animationTime, &firedEvents, mix, blend,
+                                MixDirection::In);
         }
         else
         {
             const bool firstFrame = current->rotationMemory.empty();
-            if (firstFrame)
-                current->rotationMemory.assign(timelines.size(), 0.0f);
+            if (firstFrame) current->rotationMemory.assign(timelines.size(), 0.0f);
             for (size_t t = 0; t < timelines.size(); ++t)
             {
                 const Timeline& timeline = *timelines[t];
                 const MixBlend timelineBlend =
                     current->modes[t] == TrackEntry::Mode::Subsequent ? blend : MixBlend::Setup;
                 if (timeline.getType() == TimelineType::Rotate)
-                    applyRotation(timeline, skeleton, animationTime, mix, timelineBlend, current->rotationMemory[t],
-                                  firstFrame);
+                    applyRotation(timeline, skeleton, animationTime, mix, timelineBlend,
+                                  current->rotationMemory[t], firstFrame);
                 else
                     timeline.apply(skeleton, animationLast, animationTime, &firedEvents, mix, timelineBlend,
                                    MixDirection::In);
@@ -441,22 +424,19 @@ bool AnimationState::apply(Skeleton& skeleton)
 float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend)
 {
     TrackEntry* from = to->mixingFrom;
-    if (from->mixingFrom)
-        applyMixingFrom(from, skeleton, blend);
+    if (from->mixingFrom) applyMixingFrom(from, skeleton, blend);
 
     float mix;
     if (to->mixDuration == 0)
     {
         // A cut: one frame for the outgoing entry to put back what it keyed.
         mix = 1;
-        if (blend == MixBlend::First)
-            blend = MixBlend::Setup;
+        if (blend == MixBlend::First) blend = MixBlend::Setup;
     }
     else
     {
         mix = std::min(1.0f, to->mixTime / to->mixDuration);
-        if (blend != MixBlend::First)
-            blend = from->mixBlend;
+        if (blend != MixBlend::First) blend = from->mixBlend;
     }
 
     std::vector<Event*>* events = mix < from->eventThreshold ? &firedEvents : nullptr;
@@ -471,14 +451,14 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
     if (blend == MixBlend::Add)
     {
         for (const auto& timeline : timelines)
-            timeline->apply(skeleton, animationLast, animationTime, events, alphaMix, blend, MixDirection::Out);
+            timeline->apply(skeleton, animationLast, animationTime, events, alphaMix, blend,
+                            MixDirection::Out);
         from->totalAlpha = alphaMix;
     }
     else
     {
         const bool firstFrame = from->rotationMemory.empty();
-        if (firstFrame)
-            from->rotationMemory.assign(timelines.size(), 0.0f);
+        if (firstFrame) from->rotationMemory.assign(timelines.size(), 0.0f);
         from->totalAlpha = 0;
         for (size_t t = 0; t < timelines.size(); ++t)
         {
@@ -488,8 +468,7 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
             switch (from->modes[t])
             {
             case TrackEntry::Mode::Subsequent:
-                if (!drawOrder && timeline.getType() == TimelineType::DrawOrder)
-                    continue;
+                if (!drawOrder && timeline.getType() == TimelineType::DrawOrder) continue;
                 timelineBlend = blend;
                 break;
             case TrackEntry::Mode::First:
@@ -501,7 +480,8 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
                 timelineBlend = blend;
                 alpha = alphaHold;
                 break;
-            case TrackEntry::Mode::HoldMix: {
+            case TrackEntry::Mode::HoldMix:
+            {
                 const TrackEntry* holder = from->holdMix[t];
                 alpha = alphaHold * std::max(0.0f, 1 - holder->mixTime / holder->mixDuration);
                 break;
@@ -510,8 +490,8 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
             from->totalAlpha += alpha;
             if (timeline.getType() == TimelineType::Rotate)
             {
-                applyRotation(timeline, skeleton, animationTime, alpha, timelineBlend, from->rotationMemory[t],
-                              firstFrame);
+                applyRotation(timeline, skeleton, animationTime, alpha, timelineBlend,
+                              from->rotationMemory[t], firstFrame);
                 continue;
             }
             // Below their thresholds attachment and draw-order keys still show; past them
@@ -524,8 +504,7 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
         }
     }
 
-    if (to->mixDuration > 0)
-        queueEvents(from, animationTime);
+    if (to->mixDuration > 0) queueEvents(from, animationTime);
     firedEvents.clear();
     from->nextAnimationLast = animationTime;
     from->nextTrackLast = from->trackTime;
@@ -544,8 +523,7 @@ void AnimationState::applyRotation(const Timeline& timeline, Skeleton& skeleton,
         return;
     }
     Bone* bone = &skeleton.boneAt(static_cast<size_t>(rotate.getBoneIndex()));
-    if (!bone->isActive())
-        return;
+    if (!bone->isActive()) return;
     const float setup = bone->getData().rotation;
     float from, to;
     if (time < rotate.getTimes().front())
@@ -555,8 +533,7 @@ void AnimationState::applyRotation(const Timeline& timeline, Skeleton& skeleton,
             bone->rotation = setup;
             return;
         }
-        if (blend != MixBlend::First)
-            return;
+        if (blend != MixBlend::First) return;
         from = bone->rotation;
         to = setup;
     }
@@ -566,8 +543,7 @@ void AnimationState::applyRotation(const Timeline& timeline, Skeleton& skeleton,
         to = setup + rotate.angleAt(time);
     }
     float turn = wrapDegrees(to - from);
-    if (!firstFrame)
-        turn += 360.0f * std::round((memory - turn) / 360.0f);
+    if (!firstFrame) turn += 360.0f * std::round((memory - turn) / 360.0f);
     memory = turn;
     bone->rotation = from + turn * alpha;
 }
@@ -584,10 +560,8 @@ void AnimationState::queueEvents(TrackEntry* entry, float animationTime)
     for (; i < count; ++i)
     {
         Event* event = firedEvents[i];
-        if (event->getTime() <= entry->animationLast)
-            break; // after the wrap
-        if (event->getTime() <= end)
-            queue(EventType::Event, entry, event);
+        if (event->getTime() <= entry->animationLast) break; // after the wrap
+        if (event->getTime() <= end) queue(EventType::Event, entry, event);
     }
 
     bool complete;
@@ -596,12 +570,10 @@ void AnimationState::queueEvents(TrackEntry* entry, float animationTime)
                                                                   std::floor(entry->trackLast / duration));
     else
         complete = animationTime >= end && entry->animationLast < end;
-    if (complete)
-        queue(EventType::Complete, entry);
+    if (complete) queue(EventType::Complete, entry);
 
     for (; i < count; ++i)
-        if (firedEvents[i]->getTime() >= start)
-            queue(EventType::Event, entry, firedEvents[i]);
+        if (firedEvents[i]->getTime() >= start) queue(EventType::Event, entry, firedEvents[i]);
 }
 
 // ---- mixing modes ----
@@ -611,8 +583,7 @@ bool AnimationState::markProperty(int propertyId)
     const size_t id = static_cast<size_t>(propertyId);
     if (propertyId < 0 || id >= propertyMarks.size())
         return true; // not numbered by this skeleton: treat as never seen
-    if (propertyMarks[id])
-        return false;
+    if (propertyMarks[id]) return false;
     propertyMarks[id] = 1;
     return true;
 }
@@ -631,8 +602,7 @@ void AnimationState::computeHoldModes()
     // blends it from setup, later ones from the value before them.
     for (TrackEntry* current : tracks)
     {
-        if (!current)
-            continue;
+        if (!current) continue;
         TrackEntry* entry = current;
         while (entry->mixingFrom)
             entry = entry->mixingFrom;
@@ -673,8 +643,7 @@ void AnimationState::computeHold(TrackEntry* entry, bool claim)
         entry->modes[i] = TrackEntry::Mode::Hold;
         for (TrackEntry* later = to->mixingTo; later; later = later->mixingTo)
         {
-            if (later->animation->hasTimeline(id))
-                continue;
+            if (later->animation->hasTimeline(id)) continue;
             if (later->mixDuration > 0)
             {
                 entry->modes[i] = TrackEntry::Mode::HoldMix;
@@ -689,8 +658,7 @@ void AnimationState::computeHold(TrackEntry* entry, bool claim)
 
 void AnimationState::queue(EventType type, TrackEntry* entry, Event* event)
 {
-    if (type == EventType::Start)
-        animationsChanged = true;
+    if (type == EventType::Start) animationsChanged = true;
     notifications.push_back({type, entry, event});
 }
 
@@ -703,8 +671,7 @@ void AnimationState::queueEnd(TrackEntry* entry)
 
 void AnimationState::drain()
 {
-    if (draining)
-        return;
+    if (draining) return;
     draining = true;
     // By index and by copy: handlers may queue more, which is delivered in this pass.
     for (size_t i = 0; i < notifications.size(); ++i)
@@ -727,14 +694,10 @@ void AnimationState::drain()
 
 void AnimationState::notify(const Notification& n)
 {
-    if (n.entry->listenerObject)
-        n.entry->listenerObject->callback(this, n.type, n.entry, n.event);
-    if (n.entry->listenerFunction)
-        n.entry->listenerFunction(this, n.type, n.entry, n.event);
-    if (listenerObject)
-        listenerObject->callback(this, n.type, n.entry, n.event);
-    if (listenerFunction)
-        listenerFunction(this, n.type, n.entry, n.event);
+    if (n.entry->listenerObject) n.entry->listenerObject->callback(this, n.type, n.entry, n.event);
+    if (n.entry->listenerFunction) n.entry->listenerFunction(this, n.type, n.entry, n.event);
+    if (listenerObject) listenerObject->callback(this, n.type, n.entry, n.event);
+    if (listenerFunction) listenerFunction(this, n.type, n.entry, n.event);
 }
 
 } // namespace KivSpine

@@ -12,8 +12,7 @@ namespace
 std::string_view trim(std::string_view s)
 {
     const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
 }
@@ -37,8 +36,7 @@ std::vector<std::string_view> splitValues(std::string_view s)
     {
         const size_t comma = s.find(',', start);
         values.push_back(trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start)));
-        if (comma == std::string_view::npos)
-            return values;
+        if (comma == std::string_view::npos) return values;
         start = comma + 1;
     }
 }
@@ -55,8 +53,8 @@ bool parseName(std::string_view text, const char* const (&names)[N], Enum& out)
     return false;
 }
 
-const char* const kFormatNames[] = {"Alpha",  "Intensity", "LuminanceAlpha", "RGB565",
-                                    "RGBA4444", "RGB888",  "RGBA8888"};
+const char* const kFormatNames[] = {"Alpha",    "Intensity", "LuminanceAlpha", "RGB565",
+                                    "RGBA4444", "RGB888",    "RGBA8888"};
 const char* const kFilterNames[] = {"Nearest",
                                     "Linear",
                                     "MipMap",
@@ -84,14 +82,12 @@ public:
         while (pos <= text.size() && ok())
         {
             size_t end = text.find('\n', pos);
-            if (end == std::string_view::npos)
-                end = text.size();
+            if (end == std::string_view::npos) end = text.size();
             ++lineNumber;
             readLine(trim(text.substr(pos, end - pos)));
             pos = end + 1;
         }
-        if (ok() && atlas.pages.empty())
-            fail("no pages");
+        if (ok() && atlas.pages.empty()) fail("no pages");
         error = problem;
         return ok();
     }
@@ -101,8 +97,7 @@ private:
 
     void fail(const std::string& message)
     {
-        if (ok())
-            problem = lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " + message : message;
+        if (ok()) problem = lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " + message : message;
     }
 
     void readLine(std::string_view line)
@@ -114,8 +109,7 @@ private:
             return;
         }
         const size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            return readName(line);
+        if (colon == std::string_view::npos) return readName(line);
         const std::string_view key = trim(line.substr(0, colon));
         const auto values = splitValues(line.substr(colon + 1));
         if (region)
@@ -187,8 +181,7 @@ private:
         else if (key == "repeat")
         {
             const auto r = values[0];
-            if (r != "none" && r != "x" && r != "y" && r != "xy")
-                fail("bad page repeat " + quoted(r));
+            if (r != "none" && r != "x" && r != "y" && r != "xy") fail("bad page repeat " + quoted(r));
             page->uWrap = r.find('x') != std::string_view::npos ? AtlasWrap::Repeat : AtlasWrap::ClampToEdge;
             page->vWrap = r.find('y') != std::string_view::npos ? AtlasWrap::Repeat : AtlasWrap::ClampToEdge;
         }
@@ -203,8 +196,7 @@ private:
         else
         {
             int degrees = 0;
-            if (!numbers("rotate", {value}, 1, &degrees))
-                return;
+            if (!numbers("rotate", {value}, 1, &degrees)) return;
             if (degrees != 0 && degrees != 90)
                 return fail("unsupported region rotation " + std::string(value));
             region->degrees = degrees;
@@ -293,11 +285,9 @@ std::unique_ptr<Atlas> Atlas::fromText(std::string_view text, const std::string&
             for (auto& page : atlas->pages)
                 loader->load(*page, page->texturePath);
         }
-        if (computeUVs(*atlas, problem))
-            return atlas;
+        if (computeUVs(*atlas, problem)) return atlas;
     }
-    if (error)
-        *error = "Atlas: " + problem;
+    if (error) *error = "Atlas: " + problem;
     return nullptr;
 }
 
@@ -307,8 +297,7 @@ std::unique_ptr<Atlas> Atlas::fromFile(const std::string& path, TextureLoader* l
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        if (error)
-            *error = "Atlas: cannot open '" + path + "'";
+        if (error) *error = "Atlas: cannot open '" + path + "'";
         return nullptr;
     }
     std::ostringstream contents;
@@ -316,25 +305,21 @@ std::unique_ptr<Atlas> Atlas::fromFile(const std::string& path, TextureLoader* l
     const size_t slash = path.find_last_of("/\\");
     const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
     auto atlas = fromText(contents.str(), directory, loader, createTexture, error);
-    if (!atlas && error)
-        *error += " (in '" + path + "')";
+    if (!atlas && error) *error += " (in '" + path + "')";
     return atlas;
 }
 
 Atlas::~Atlas()
 {
-    if (!textureLoader)
-        return;
+    if (!textureLoader) return;
     for (auto& page : pages)
-        if (page->getRendererObject())
-            textureLoader->unload(page->getRendererObject());
+        if (page->getRendererObject()) textureLoader->unload(page->getRendererObject());
 }
 
 AtlasRegion* Atlas::findRegion(std::string_view name)
 {
     for (auto& region : regions)
-        if (region->name == name)
-            return region.get();
+        if (region->name == name) return region.get();
     return nullptr;
 }
 

@@ -65,7 +65,8 @@ struct RegionInfo
 class VertexAttachment : public Attachment
 {
 public:
-    VertexAttachment(std::string name, AttachmentType type, int id) : Attachment(std::move(name), type), id(id)
+    VertexAttachment(std::string name, AttachmentType type, int id)
+        : Attachment(std::move(name), type), id(id)
     {
         deformAttachment = this;
     }
@@ -182,7 +183,8 @@ public:
 class ClippingAttachment : public VertexAttachment
 {
 public:
-    ClippingAttachment(std::string name, int id) : VertexAttachment(std::move(name), AttachmentType::Clipping, id)
+    ClippingAttachment(std::string name, int id)
+        : VertexAttachment(std::move(name), AttachmentType::Clipping, id)
     {
     }
     SlotData* endSlot = nullptr; // last slot clipped; null: clips to the end of the draw order

@@ -6,8 +6,8 @@
 namespace KivSpine
 {
 
-std::unique_ptr<BoundingBoxAttachment> AttachmentLoader::newBoundingBoxAttachment(Skin&, const std::string& name,
-                                                                                  int id)
+std::unique_ptr<BoundingBoxAttachment>
+AttachmentLoader::newBoundingBoxAttachment(Skin&, const std::string& name, int id)
 {
     return std::make_unique<BoundingBoxAttachment>(name, id);
 }
@@ -22,7 +22,8 @@ std::unique_ptr<PointAttachment> AttachmentLoader::newPointAttachment(Skin&, con
     return std::make_unique<PointAttachment>(name);
 }
 
-std::unique_ptr<ClippingAttachment> AttachmentLoader::newClippingAttachment(Skin&, const std::string& name, int id)
+std::unique_ptr<ClippingAttachment> AttachmentLoader::newClippingAttachment(Skin&, const std::string& name,
+                                                                            int id)
 {
     return std::make_unique<ClippingAttachment>(name, id);
 }

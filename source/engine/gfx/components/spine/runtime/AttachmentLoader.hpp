@@ -27,11 +27,12 @@ public:
                                                                   const std::string& path) = 0;
     virtual std::unique_ptr<MeshAttachment> newMeshAttachment(Skin& skin, const std::string& name,
                                                               const std::string& path, int id) = 0;
-    virtual std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(Skin& skin, const std::string& name,
-                                                                            int id);
+    virtual std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(Skin& skin,
+                                                                            const std::string& name, int id);
     virtual std::unique_ptr<PathAttachment> newPathAttachment(Skin& skin, const std::string& name, int id);
     virtual std::unique_ptr<PointAttachment> newPointAttachment(Skin& skin, const std::string& name);
-    virtual std::unique_ptr<ClippingAttachment> newClippingAttachment(Skin& skin, const std::string& name, int id);
+    virtual std::unique_ptr<ClippingAttachment> newClippingAttachment(Skin& skin, const std::string& name,
+                                                                      int id);
 
     const std::string& getError() const { return error; }
 

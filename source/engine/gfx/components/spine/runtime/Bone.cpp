@@ -63,7 +63,8 @@ Mat2 withoutParentRotation(const Bone& bone, Mat2 p, float skeletonScaleX, float
         p.c = 0;
         parentRotation = 90.0f - std::atan2(p.d, p.b) * kRadToDeg;
     }
-    const Mat2 l = localMatrix(bone.rotation - parentRotation, bone.shearX, bone.shearY, bone.scaleX, bone.scaleY);
+    const Mat2 l =
+        localMatrix(bone.rotation - parentRotation, bone.shearX, bone.shearY, bone.scaleX, bone.scaleY);
     return {p.a * l.a - p.b * l.c, p.a * l.b - p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d};
 }
 
@@ -86,8 +87,7 @@ Mat2 withoutParentScale(const Bone& bone, const Mat2& p, float skeletonScaleX, f
     {
         const bool parentReflected = p.a * p.d - p.b * p.c < 0;
         const bool skeletonReflected = (skeletonScaleX < 0) != (skeletonScaleY < 0);
-        if (parentReflected != skeletonReflected)
-            length = -length;
+        if (parentReflected != skeletonReflected) length = -length;
     }
     const float q = std::atan2(zc, za) + std::numbers::pi_v<float> / 2;
     const float zb = std::cos(q) * length;
@@ -97,7 +97,8 @@ Mat2 withoutParentScale(const Bone& bone, const Mat2& p, float skeletonScaleX, f
 }
 } // namespace
 
-Bone::Bone(BoneData& data, Skeleton& skeleton, Bone* parent) : data(&data), skeleton(&skeleton), parent(parent)
+Bone::Bone(BoneData& data, Skeleton& skeleton, Bone* parent)
+    : data(&data), skeleton(&skeleton), parent(parent)
 {
     setToSetupPose();
 }

@@ -53,8 +53,7 @@ float CurveSet::percent(size_t segment, float p) const
     float prevX = 0, prevY = 0;
     for (int i = 0; i < kSamples; ++i, s += 2)
     {
-        if (s[0] >= p)
-            break;
+        if (s[0] >= p) break;
         prevX = s[0];
         prevY = s[1];
     }

@@ -17,8 +17,7 @@ Skeleton::Skeleton(SkeletonData& skeletonData) : data(&skeletonData)
     {
         Bone* parent = bd->getParent() ? &boneStorage[bd->getParent()->getIndex()] : nullptr;
         boneStorage.emplace_back(*bd, *this, parent);
-        if (parent)
-            parent->children.push_back(&boneStorage.back());
+        if (parent) parent->children.push_back(&boneStorage.back());
     }
     for (Bone& bone : boneStorage)
         bones.push_back(&bone);
@@ -36,8 +35,7 @@ Skeleton::Skeleton(SkeletonData& skeletonData) : data(&skeletonData)
 void Skeleton::updateWorldTransform()
 {
     for (Bone& bone : boneStorage)
-        if (bone.active)
-            bone.updateWorldTransform();
+        if (bone.active) bone.updateWorldTransform();
 }
 
 void Skeleton::setToSetupPose()
@@ -62,23 +60,20 @@ void Skeleton::setSlotsToSetupPose()
 Bone* Skeleton::findBone(std::string_view name) const
 {
     for (Bone* bone : bones)
-        if (bone->getData().getName() == name)
-            return bone;
+        if (bone->getData().getName() == name) return bone;
     return nullptr;
 }
 
 Slot* Skeleton::findSlot(std::string_view name) const
 {
     for (Slot* slot : slots)
-        if (slot->getData().getName() == name)
-            return slot;
+        if (slot->getData().getName() == name) return slot;
     return nullptr;
 }
 
 void Skeleton::setSkin(Skin* newSkin)
 {
-    if (newSkin == skin)
-        return;
+    if (newSkin == skin) return;
     if (newSkin)
     {
         for (Slot* slot : slots)
@@ -109,8 +104,7 @@ void Skeleton::setSkin(Skin* newSkin)
 bool Skeleton::setSkin(std::string_view skinName)
 {
     Skin* found = data->findSkin(skinName);
-    if (!found)
-        return false;
+    if (!found) return false;
     setSkin(found);
     return true;
 }
@@ -119,8 +113,7 @@ void Skeleton::updateActiveBones()
 {
     for (Bone& bone : boneStorage)
         bone.active = !bone.data->skinRequired;
-    if (!skin)
-        return;
+    if (!skin) return;
     for (BoneData* required : skin->bones)
     {
         // A skin bone needs its parents posed too.
@@ -131,11 +124,9 @@ void Skeleton::updateActiveBones()
 
 Attachment* Skeleton::getAttachment(int slotIndex, std::string_view placeholder) const
 {
-    if (placeholder.empty())
-        return nullptr;
+    if (placeholder.empty()) return nullptr;
     if (skin)
-        if (Attachment* found = skin->getAttachment(slotIndex, placeholder))
-            return found;
+        if (Attachment* found = skin->getAttachment(slotIndex, placeholder)) return found;
     return data->getDefaultSkin() ? data->getDefaultSkin()->getAttachment(slotIndex, placeholder) : nullptr;
 }
 
@@ -148,16 +139,14 @@ Attachment* Skeleton::getAttachment(std::string_view slotName, std::string_view 
 bool Skeleton::setAttachment(std::string_view slotName, std::string_view placeholder)
 {
     Slot* slot = findSlot(slotName);
-    if (!slot)
-        return false;
+    if (!slot) return false;
     if (placeholder.empty())
     {
         slot->setAttachment(nullptr);
         return true;
     }
     Attachment* attachment = getAttachment(slot->getData().getIndex(), placeholder);
-    if (!attachment)
-        return false;
+    if (!attachment) return false;
     slot->setAttachment(attachment);
     return true;
 }
@@ -170,14 +159,14 @@ void Skeleton::getBounds(float& outX, float& outY, float& outWidth, float& outHe
     for (const Slot* slot : drawOrder)
     {
         const Attachment* attachment = slot->getAttachment();
-        if (!attachment || !slot->getBone().isActive())
-            continue;
+        if (!attachment || !slot->getBone().isActive()) continue;
         size_t count = 0;
         if (attachment->getType() == AttachmentType::Region)
         {
             count = 8;
             scratch.resize(count);
-            static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(slot->getBone(), scratch.data());
+            static_cast<const RegionAttachment*>(attachment)
+                ->computeWorldVertices(slot->getBone(), scratch.data());
         }
         else if (attachment->getType() == AttachmentType::Mesh)
         {

@@ -64,7 +64,8 @@ public:
 
     // Bounding box of the drawn region and mesh attachments in world space; `scratch`
     // holds world vertices between calls. Zero size when nothing is drawn.
-    void getBounds(float& outX, float& outY, float& outWidth, float& outHeight, std::vector<float>& scratch) const;
+    void getBounds(float& outX, float& outY, float& outWidth, float& outHeight,
+                   std::vector<float>& scratch) const;
 
     Color& getColor() { return color; }
     const Color& getColor() const { return color; }

@@ -9,11 +9,11 @@ namespace KivSpine
 Skin::Skin(std::string name) : name(std::move(name)) {}
 Skin::~Skin() = default;
 
-void Skin::setAttachment(int slotIndex, const std::string& placeholder, std::unique_ptr<Attachment> attachment)
+void Skin::setAttachment(int slotIndex, const std::string& placeholder,
+                         std::unique_ptr<Attachment> attachment)
 {
     const size_t slot = static_cast<size_t>(slotIndex);
-    if (slot >= slots.size())
-        slots.resize(slot + 1);
+    if (slot >= slots.size()) slots.resize(slot + 1);
     for (Entry& entry : slots[slot])
         if (entry.placeholder == placeholder)
         {
@@ -26,11 +26,9 @@ void Skin::setAttachment(int slotIndex, const std::string& placeholder, std::uni
 Attachment* Skin::getAttachment(int slotIndex, std::string_view placeholder) const
 {
     const size_t slot = static_cast<size_t>(slotIndex);
-    if (slotIndex < 0 || slot >= slots.size())
-        return nullptr;
+    if (slotIndex < 0 || slot >= slots.size()) return nullptr;
     for (const Entry& entry : slots[slot])
-        if (entry.placeholder == placeholder)
-            return entry.attachment.get();
+        if (entry.placeholder == placeholder) return entry.attachment.get();
     return nullptr;
 }
 
@@ -46,12 +44,10 @@ SkeletonData::~SkeletonData() = default;
 
 namespace
 {
-template <typename T>
-T* findByName(const std::vector<std::unique_ptr<T>>& items, std::string_view name)
+template <typename T> T* findByName(const std::vector<std::unique_ptr<T>>& items, std::string_view name)
 {
     for (const auto& item : items)
-        if (item->getName() == name)
-            return item.get();
+        if (item->getName() == name) return item.get();
     return nullptr;
 }
 } // namespace
@@ -84,8 +80,7 @@ Animation* SkeletonData::findAnimation(std::string_view animationName) const
 int SkeletonData::findAnimationIndex(std::string_view animationName) const
 {
     for (size_t i = 0; i < animations.size(); ++i)
-        if (animations[i]->getName() == animationName)
-            return static_cast<int>(i);
+        if (animations[i]->getName() == animationName) return static_cast<int>(i);
     return -1;
 }
 

@@ -36,7 +36,8 @@ enum class BlendMode
 class BoneData
 {
 public:
-    BoneData(int index, std::string name, BoneData* parent) : index(index), name(std::move(name)), parent(parent)
+    BoneData(int index, std::string name, BoneData* parent)
+        : index(index), name(std::move(name)), parent(parent)
     {
     }
 
@@ -171,7 +172,10 @@ public:
     int attachmentProperty(int slot) const { return 4 * boneCount() + slot; }
     int colorProperty(int slot) const { return 4 * boneCount() + slotCount() + slot; }
     int twoColorProperty(int slot) const { return 4 * boneCount() + 2 * slotCount() + slot; }
-    int deformProperty(int vertexAttachmentId) const { return 4 * boneCount() + 3 * slotCount() + vertexAttachmentId; }
+    int deformProperty(int vertexAttachmentId) const
+    {
+        return 4 * boneCount() + 3 * slotCount() + vertexAttachmentId;
+    }
     int drawOrderProperty() const { return deformProperty(vertexAttachmentCount); }
     int eventProperty() const { return drawOrderProperty() + 1; }
     int propertyCount() const { return eventProperty() + 1; }

@@ -1,8 +1,8 @@
 #include "SkeletonJson.hpp"
 
 #include "Animation.hpp"
-#include "AttachmentLoader.hpp"
 #include "Attachment.hpp"
+#include "AttachmentLoader.hpp"
 #include "Event.hpp"
 #include "SkeletonData.hpp"
 
@@ -34,8 +34,7 @@ struct ReadError : std::runtime_error
 // Absent and null members both mean "use the default".
 const Json* member(const Json& object, const char* key)
 {
-    if (!object.is_object())
-        return nullptr;
+    if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
@@ -43,18 +42,15 @@ const Json* member(const Json& object, const char* key)
 float number(const Json& object, const char* key, float fallback, const std::string& where)
 {
     const Json* value = member(object, key);
-    if (!value)
-        return fallback;
-    if (!value->is_number())
-        fail(where, std::string("'") + key + "' must be a number");
+    if (!value) return fallback;
+    if (!value->is_number()) fail(where, std::string("'") + key + "' must be a number");
     return value->get<float>();
 }
 
 int integer(const Json& object, const char* key, int fallback, const std::string& where)
 {
     const Json* value = member(object, key);
-    if (!value)
-        return fallback;
+    if (!value) return fallback;
     const double v = value->is_number() ? value->get<double>() : 0.5;
     if (v != std::floor(v) || std::abs(v) > 2e9)
         fail(where, std::string("'") + key + "' must be a whole number");
@@ -64,38 +60,31 @@ int integer(const Json& object, const char* key, int fallback, const std::string
 bool boolean(const Json& object, const char* key, bool fallback, const std::string& where)
 {
     const Json* value = member(object, key);
-    if (!value)
-        return fallback;
-    if (!value->is_boolean())
-        fail(where, std::string("'") + key + "' must be true or false");
+    if (!value) return fallback;
+    if (!value->is_boolean()) fail(where, std::string("'") + key + "' must be true or false");
     return value->get<bool>();
 }
 
 std::string text(const Json& object, const char* key, const std::string& fallback, const std::string& where)
 {
     const Json* value = member(object, key);
-    if (!value)
-        return fallback;
-    if (!value->is_string())
-        fail(where, std::string("'") + key + "' must be a string");
+    if (!value) return fallback;
+    if (!value->is_string()) fail(where, std::string("'") + key + "' must be a string");
     return value->get<std::string>();
 }
 
 std::string requiredText(const Json& object, const char* key, const std::string& where)
 {
-    if (!member(object, key))
-        fail(where, std::string("'") + key + "' is missing");
+    if (!member(object, key)) fail(where, std::string("'") + key + "' is missing");
     return text(object, key, "", where);
 }
 
 Color color(const Json& object, const char* key, const Color& fallback, const std::string& where)
 {
     const Json* value = member(object, key);
-    if (!value)
-        return fallback;
+    if (!value) return fallback;
     const auto parsed = value->is_string() ? Color::fromHex(value->get<std::string>()) : std::nullopt;
-    if (!parsed)
-        fail(where, std::string("'") + key + "' must be a colour \"RRGGBBAA\"");
+    if (!parsed) fail(where, std::string("'") + key + "' must be a colour \"RRGGBBAA\"");
     return *parsed;
 }
 
@@ -105,17 +94,14 @@ std::vector<float> numbers(const Json& object, const char* key, const std::strin
     const Json* value = member(object, key);
     if (!value)
     {
-        if (required)
-            fail(where, std::string("'") + key + "' is missing");
+        if (required) fail(where, std::string("'") + key + "' is missing");
         return out;
     }
-    if (!value->is_array())
-        fail(where, std::string("'") + key + "' must be an array of numbers");
+    if (!value->is_array()) fail(where, std::string("'") + key + "' must be an array of numbers");
     out.reserve(value->size());
     for (const Json& element : *value)
     {
-        if (!element.is_number())
-            fail(where, std::string("'") + key + "' must be an array of numbers");
+        if (!element.is_number()) fail(where, std::string("'") + key + "' must be an array of numbers");
         out.push_back(element.get<float>());
     }
     return out;
@@ -124,15 +110,13 @@ std::vector<float> numbers(const Json& object, const char* key, const std::strin
 // Members of an object, or elements of an array, as required by the file layout.
 const Json& requireObject(const Json& value, const std::string& where)
 {
-    if (!value.is_object())
-        fail(where, "must be an object");
+    if (!value.is_object()) fail(where, "must be an object");
     return value;
 }
 
 const Json& requireArray(const Json& value, const std::string& where)
 {
-    if (!value.is_array())
-        fail(where, "must be an array");
+    if (!value.is_array()) fail(where, "must be an array");
     return value;
 }
 
@@ -146,8 +130,7 @@ Enum byName(const std::string& name, const std::pair<const char*, Enum> (&table)
             const std::string& where)
 {
     for (const auto& [text, value] : table)
-        if (name == text)
-            return value;
+        if (name == text) return value;
     fail(where, std::string("unknown ") + kind + " '" + name + "'");
 }
 
@@ -193,8 +176,7 @@ public:
     {
         requireObject(root, "top level");
         data = std::make_unique<SkeletonData>();
-        if (const Json* skeleton = member(root, "skeleton"))
-            readHeader(*skeleton);
+        if (const Json* skeleton = member(root, "skeleton")) readHeader(*skeleton);
         if (const Json* bones = member(root, "bones"))
             for (const Json& bone : requireArray(*bones, "bones"))
                 readBone(bone);
@@ -203,9 +185,9 @@ public:
                 readSlot(slot);
         for (const char* kind : {"ik", "transform", "path"})
             if (const Json* constraints = member(root, kind); constraints && !constraints->empty())
-                warn(std::to_string(constraints->size()) + " " + kind + " constraint(s) skipped: not supported");
-        if (const Json* skins = member(root, "skins"))
-            readSkins(*skins);
+                warn(std::to_string(constraints->size()) + " " + kind +
+                     " constraint(s) skipped: not supported");
+        if (const Json* skins = member(root, "skins")) readSkins(*skins);
         resolveLinkedMeshes();
         if (const Json* events = member(root, "events"))
             for (const auto& [name, event] : requireObject(*events, "events").items())
@@ -222,16 +204,14 @@ private:
     int boneIndex(const std::string& name, const std::string& where)
     {
         const BoneData* bone = data->findBone(name);
-        if (!bone)
-            fail(where, "bone '" + name + "' not found");
+        if (!bone) fail(where, "bone '" + name + "' not found");
         return bone->getIndex();
     }
 
     int slotIndex(const std::string& name, const std::string& where)
     {
         const SlotData* slot = data->findSlot(name);
-        if (!slot)
-            fail(where, "slot '" + name + "' not found");
+        if (!slot) fail(where, "slot '" + name + "' not found");
         return slot->getIndex();
     }
 
@@ -262,8 +242,7 @@ private:
         requireObject(map, where);
         const std::string name = requiredText(map, "name", where);
         where = quoted("bone", name);
-        if (data->findBone(name))
-            fail(where, "defined twice");
+        if (data->findBone(name)) fail(where, "defined twice");
         BoneData* parent = nullptr;
         if (member(map, "parent"))
         {
@@ -295,9 +274,9 @@ private:
         requireObject(map, where);
         const std::string name = requiredText(map, "name", where);
         where = quoted("slot", name);
-        if (data->findSlot(name))
-            fail(where, "defined twice");
-        BoneData& bone = *data->bones[static_cast<size_t>(boneIndex(requiredText(map, "bone", where), where))];
+        if (data->findSlot(name)) fail(where, "defined twice");
+        BoneData& bone =
+            *data->bones[static_cast<size_t>(boneIndex(requiredText(map, "bone", where), where))];
         auto slot = std::make_unique<SlotData>(static_cast<int>(data->slots.size()), name, bone);
         slot->color = color(map, "color", slot->color, where);
         if (member(map, "dark"))
@@ -333,18 +312,18 @@ private:
     void readSkin(const std::string& name, const Json& map, const Json* attachments)
     {
         const std::string where = quoted("skin", name);
-        if (data->findSkin(name))
-            fail(where, "defined twice");
+        if (data->findSkin(name)) fail(where, "defined twice");
         auto skin = std::make_unique<Skin>(name);
         if (const Json* bones = member(map, "bones"))
             for (const Json& bone : requireArray(*bones, where + " bones"))
             {
-                if (!bone.is_string())
-                    fail(where, "bone names must be strings");
-                skin->bones.push_back(data->bones[static_cast<size_t>(boneIndex(bone.get<std::string>(), where))].get());
+                if (!bone.is_string()) fail(where, "bone names must be strings");
+                skin->bones.push_back(
+                    data->bones[static_cast<size_t>(boneIndex(bone.get<std::string>(), where))].get());
             }
         if (attachments)
-            for (const auto& [slotName, entries] : requireObject(*attachments, where + " attachments").items())
+            for (const auto& [slotName, entries] :
+                 requireObject(*attachments, where + " attachments").items())
             {
                 const int slot = slotIndex(slotName, where);
                 for (const auto& [placeholder, attachment] :
@@ -352,13 +331,11 @@ private:
                     readAttachment(*skin, slot, placeholder, attachment,
                                    where + ", slot '" + slotName + "', attachment '" + placeholder + "'");
             }
-        if (name == "default")
-            data->defaultSkin = skin.get();
+        if (name == "default") data->defaultSkin = skin.get();
         data->skins.push_back(std::move(skin));
     }
 
-    template <typename T>
-    std::unique_ptr<T> made(std::unique_ptr<T> attachment, const std::string& where)
+    template <typename T> std::unique_ptr<T> made(std::unique_ptr<T> attachment, const std::string& where)
     {
         if (!attachment)
             fail(where, loader.getError().empty() ? "the attachment loader made nothing" : loader.getError());
@@ -390,7 +367,8 @@ private:
             auto clip = made(loader.newClippingAttachment(skin, name, nextVertexId()), where);
             readVertices(map, *clip, static_cast<size_t>(vertexCount(map, where)) * 2, where);
             if (member(map, "end"))
-                clip->endSlot = data->slots[static_cast<size_t>(slotIndex(text(map, "end", "", where), where))].get();
+                clip->endSlot =
+                    data->slots[static_cast<size_t>(slotIndex(text(map, "end", "", where), where))].get();
             clip->color = color(map, "color", clip->color, where);
             attachment = std::move(clip);
         }
@@ -425,8 +403,7 @@ private:
     int vertexCount(const Json& map, const std::string& where)
     {
         const int count = integer(map, "vertexCount", 0, where);
-        if (count < 0)
-            fail(where, "'vertexCount' must not be negative");
+        if (count < 0) fail(where, "'vertexCount' must not be negative");
         return count;
     }
 
@@ -459,16 +436,15 @@ private:
         mesh->height = number(map, "height", 0, where) * scale;
         if (linked)
         {
-            linkedMeshes.push_back({mesh.get(), text(map, "skin", "", where), slot, requiredText(map, "parent", where),
-                                    boolean(map, "deform", true, where), where});
+            linkedMeshes.push_back({mesh.get(), text(map, "skin", "", where), slot,
+                                    requiredText(map, "parent", where), boolean(map, "deform", true, where),
+                                    where});
             return mesh;
         }
         std::vector<float> uvs = numbers(map, "uvs", where, true);
-        if (uvs.size() % 2 != 0)
-            fail(where, "'uvs' must hold pairs");
+        if (uvs.size() % 2 != 0) fail(where, "'uvs' must hold pairs");
         const size_t vertices = uvs.size() / 2;
-        if (vertices > 65535)
-            fail(where, "too many vertices");
+        if (vertices > 65535) fail(where, "too many vertices");
         readVertices(map, *mesh, uvs.size(), where);
         for (float index : numbers(map, "triangles", where, true))
         {
@@ -476,8 +452,7 @@ private:
                 fail(where, "triangle index " + std::to_string(index) + " is not a vertex");
             mesh->triangles.push_back(static_cast<uint16_t>(index));
         }
-        if (mesh->triangles.size() % 3 != 0)
-            fail(where, "'triangles' must hold three indices per triangle");
+        if (mesh->triangles.size() % 3 != 0) fail(where, "'triangles' must hold three indices per triangle");
         mesh->regionUVs = std::move(uvs);
         mesh->updateUVs();
         mesh->hullLength = integer(map, "hull", 0, where) * 2;
@@ -528,7 +503,8 @@ private:
         {
             const Skin* skin = link.skin.empty() ? data->getDefaultSkin() : data->findSkin(link.skin);
             if (!skin)
-                fail(link.where, "skin '" + (link.skin.empty() ? std::string("default") : link.skin) + "' not found");
+                fail(link.where,
+                     "skin '" + (link.skin.empty() ? std::string("default") : link.skin) + "' not found");
             Attachment* parent = skin->getAttachment(link.slotIndex, link.parent);
             if (!parent || parent->getType() != AttachmentType::Mesh)
                 fail(link.where, "parent mesh '" + link.parent + "' not found");
@@ -568,8 +544,7 @@ private:
         {
             requireObject(key, where + " key");
             const float time = number(key, "time", 0, where);
-            if (time < previous)
-                fail(where, "keys are not in time order");
+            if (time < previous) fail(where, "keys are not in time order");
             previous = time;
         }
         return value;
@@ -577,11 +552,9 @@ private:
 
     void readCurve(const Json& key, Timeline& timeline, size_t index, const std::string& where)
     {
-        if (index + 1 >= timeline.getKeyCount())
-            return; // the last key's curve leads nowhere
+        if (index + 1 >= timeline.getKeyCount()) return; // the last key's curve leads nowhere
         const Json* curve = member(key, "curve");
-        if (!curve)
-            return;
+        if (!curve) return;
         CurveSet& curves = timeline.getCurves();
         if (curve->is_string())
         {
@@ -592,20 +565,20 @@ private:
                 fail(where, "unknown curve '" + kind + "'");
         }
         else if (curve->is_number())
-            curves.setBezier(index, curve->get<float>(), number(key, "c2", 0, where), number(key, "c3", 1, where),
-                             number(key, "c4", 1, where));
-        else if (curve->is_array() && curve->size() == 4 && std::all_of(curve->begin(), curve->end(), [](const Json& c) {
-                     return c.is_number();
-                 }))
-            curves.setBezier(index, (*curve)[0].get<float>(), (*curve)[1].get<float>(), (*curve)[2].get<float>(),
-                             (*curve)[3].get<float>());
+            curves.setBezier(index, curve->get<float>(), number(key, "c2", 0, where),
+                             number(key, "c3", 1, where), number(key, "c4", 1, where));
+        else if (curve->is_array() && curve->size() == 4 &&
+                 std::all_of(curve->begin(), curve->end(), [](const Json& c) { return c.is_number(); }))
+            curves.setBezier(index, (*curve)[0].get<float>(), (*curve)[1].get<float>(),
+                             (*curve)[2].get<float>(), (*curve)[3].get<float>());
         else
             fail(where, "'curve' must be \"stepped\" or a number");
     }
 
     // Reads a curve timeline whose keys give `channels` numbers each.
     template <typename ReadValues>
-    void readCurveKeys(CurveTimeline& timeline, const Json& list, const std::string& where, ReadValues readValues)
+    void readCurveKeys(CurveTimeline& timeline, const Json& list, const std::string& where,
+                       ReadValues readValues)
     {
         float values[7];
         size_t index = 0;
@@ -618,19 +591,20 @@ private:
         }
     }
 
-    void readBoneTimelines(const std::string& boneName, const Json& map, std::vector<std::unique_ptr<Timeline>>& out,
-                           const std::string& animationWhere)
+    void readBoneTimelines(const std::string& boneName, const Json& map,
+                           std::vector<std::unique_ptr<Timeline>>& out, const std::string& animationWhere)
     {
         const int bone = boneIndex(boneName, animationWhere);
-        for (const auto& [kind, value] : requireObject(map, animationWhere + ", bone '" + boneName + "'").items())
+        for (const auto& [kind, value] :
+             requireObject(map, animationWhere + ", bone '" + boneName + "'").items())
         {
             const std::string where = animationWhere + ", bone '" + boneName + "', " + kind;
             const Json& list = keys(value, where);
-            if (list.empty())
-                continue;
+            if (list.empty()) continue;
             if (kind == "rotate")
             {
-                auto timeline = std::make_unique<RotateTimeline>(bone, data->rotateProperty(bone), list.size());
+                auto timeline =
+                    std::make_unique<RotateTimeline>(bone, data->rotateProperty(bone), list.size());
                 readCurveKeys(*timeline, list, where,
                               [&](const Json& key, float* v) { v[0] = number(key, "angle", 0, where); });
                 out.push_back(std::move(timeline));
@@ -642,19 +616,23 @@ private:
                 auto timeline = std::make_unique<BoneOffsetTimeline>(
                     shear ? TimelineType::Shear : TimelineType::Translate, bone,
                     shear ? data->shearProperty(bone) : data->translateProperty(bone), list.size());
-                readCurveKeys(*timeline, list, where, [&](const Json& key, float* v) {
-                    v[0] = number(key, "x", 0, where) * factor;
-                    v[1] = number(key, "y", 0, where) * factor;
-                });
+                readCurveKeys(*timeline, list, where,
+                              [&](const Json& key, float* v)
+                              {
+                                  v[0] = number(key, "x", 0, where) * factor;
+                                  v[1] = number(key, "y", 0, where) * factor;
+                              });
                 out.push_back(std::move(timeline));
             }
             else if (kind == "scale")
             {
                 auto timeline = std::make_unique<ScaleTimeline>(bone, data->scaleProperty(bone), list.size());
-                readCurveKeys(*timeline, list, where, [&](const Json& key, float* v) {
-                    v[0] = number(key, "x", 1, where);
-                    v[1] = number(key, "y", 1, where);
-                });
+                readCurveKeys(*timeline, list, where,
+                              [&](const Json& key, float* v)
+                              {
+                                  v[0] = number(key, "x", 1, where);
+                                  v[1] = number(key, "y", 1, where);
+                              });
                 out.push_back(std::move(timeline));
             }
             else
@@ -662,19 +640,20 @@ private:
         }
     }
 
-    void readSlotTimelines(const std::string& slotName, const Json& map, std::vector<std::unique_ptr<Timeline>>& out,
-                           const std::string& animationWhere)
+    void readSlotTimelines(const std::string& slotName, const Json& map,
+                           std::vector<std::unique_ptr<Timeline>>& out, const std::string& animationWhere)
     {
         const int slot = slotIndex(slotName, animationWhere);
-        for (const auto& [kind, value] : requireObject(map, animationWhere + ", slot '" + slotName + "'").items())
+        for (const auto& [kind, value] :
+             requireObject(map, animationWhere + ", slot '" + slotName + "'").items())
         {
             const std::string where = animationWhere + ", slot '" + slotName + "', " + kind;
             const Json& list = keys(value, where);
-            if (list.empty())
-                continue;
+            if (list.empty()) continue;
             if (kind == "attachment")
             {
-                auto timeline = std::make_unique<AttachmentTimeline>(slot, data->attachmentProperty(slot), list.size());
+                auto timeline =
+                    std::make_unique<AttachmentTimeline>(slot, data->attachmentProperty(slot), list.size());
                 size_t index = 0;
                 for (const Json& key : list)
                     timeline->setKey(index++, number(key, "time", 0, where), text(key, "name", "", where));
@@ -684,22 +663,26 @@ private:
             {
                 auto timeline =
                     std::make_unique<ColorTimeline>(false, slot, data->colorProperty(slot), list.size());
-                readCurveKeys(*timeline, list, where, [&](const Json& key, float* v) {
-                    const Color c = color(key, "color", Color(), where);
-                    v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
-                });
+                readCurveKeys(*timeline, list, where,
+                              [&](const Json& key, float* v)
+                              {
+                                  const Color c = color(key, "color", Color(), where);
+                                  v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+                              });
                 out.push_back(std::move(timeline));
             }
             else if (kind == "twoColor")
             {
                 auto timeline =
                     std::make_unique<ColorTimeline>(true, slot, data->twoColorProperty(slot), list.size());
-                readCurveKeys(*timeline, list, where, [&](const Json& key, float* v) {
-                    const Color light = color(key, "light", Color(), where);
-                    const Color dark = color(key, "dark", Color(0, 0, 0, 1), where);
-                    v[0] = light.r, v[1] = light.g, v[2] = light.b, v[3] = light.a;
-                    v[4] = dark.r, v[5] = dark.g, v[6] = dark.b;
-                });
+                readCurveKeys(*timeline, list, where,
+                              [&](const Json& key, float* v)
+                              {
+                                  const Color light = color(key, "light", Color(), where);
+                                  const Color dark = color(key, "dark", Color(0, 0, 0, 1), where);
+                                  v[0] = light.r, v[1] = light.g, v[2] = light.b, v[3] = light.a;
+                                  v[4] = dark.r, v[5] = dark.g, v[6] = dark.b;
+                              });
                 out.push_back(std::move(timeline));
             }
             else
@@ -713,9 +696,9 @@ private:
         for (const auto& [skinName, slots] : requireObject(map, animationWhere + ", deform").items())
         {
             const Skin* skin = data->findSkin(skinName);
-            if (!skin)
-                fail(animationWhere, "deform skin '" + skinName + "' not found");
-            for (const auto& [slotName, attachments] : requireObject(slots, animationWhere + ", deform").items())
+            if (!skin) fail(animationWhere, "deform skin '" + skinName + "' not found");
+            for (const auto& [slotName, attachments] :
+                 requireObject(slots, animationWhere + ", deform").items())
             {
                 const int slot = slotIndex(slotName, animationWhere);
                 for (const auto& [attachmentName, value] :
@@ -728,14 +711,14 @@ private:
                         fail(where, "no mesh of that name in slot '" + slotName + "'");
                     auto& attachment = *static_cast<VertexAttachment*>(found);
                     const Json& list = keys(value, where);
-                    if (list.empty())
-                        continue;
+                    if (list.empty()) continue;
                     auto timeline = std::make_unique<DeformTimeline>(
                         slot, attachment, data->deformProperty(attachment.getId()), list.size());
                     size_t index = 0;
                     for (const Json& key : list)
                     {
-                        timeline->setKey(index, number(key, "time", 0, where), deformKey(key, attachment, where));
+                        timeline->setKey(index, number(key, "time", 0, where),
+                                         deformKey(key, attachment, where));
                         readCurve(key, *timeline, index, where);
                         ++index;
                     }
@@ -747,7 +730,8 @@ private:
 
     // A key's full deform: unweighted keys hold offsets from the setup vertices and are
     // stored as absolute positions; weighted keys are offsets per influence.
-    std::vector<float> deformKey(const Json& key, const VertexAttachment& attachment, const std::string& where)
+    std::vector<float> deformKey(const Json& key, const VertexAttachment& attachment,
+                                 const std::string& where)
     {
         std::vector<float> deform(attachment.getDeformLength(), 0.0f);
         const std::vector<float> values = numbers(key, "vertices", where, false);
@@ -767,8 +751,7 @@ private:
     {
         const std::string where = animationWhere + ", drawOrder";
         const Json& list = keys(value, where);
-        if (list.empty())
-            return;
+        if (list.empty()) return;
         auto timeline = std::make_unique<DrawOrderTimeline>(data->drawOrderProperty(), list.size());
         size_t index = 0;
         for (const Json& key : list)
@@ -781,8 +764,7 @@ private:
     std::vector<int> drawOrderKey(const Json& key, const std::string& where)
     {
         const Json* offsets = member(key, "offsets");
-        if (!offsets)
-            return {};
+        if (!offsets) return {};
         const int count = static_cast<int>(data->slots.size());
         std::vector<int> order(static_cast<size_t>(count), -1);
         std::vector<int> unchanged;
@@ -790,8 +772,7 @@ private:
         for (const Json& entry : requireArray(*offsets, where + " offsets"))
         {
             const int slot = slotIndex(requiredText(requireObject(entry, where), "slot", where), where);
-            if (slot < next)
-                fail(where, "offsets are not in slot order");
+            if (slot < next) fail(where, "offsets are not in slot order");
             while (next < slot)
                 unchanged.push_back(next++);
             const int place = slot + integer(entry, "offset", 0, where);
@@ -805,8 +786,7 @@ private:
         for (int i = count - 1; i >= 0; --i)
             if (order[static_cast<size_t>(i)] == -1)
             {
-                if (unchanged.empty())
-                    fail(where, "inconsistent offsets");
+                if (unchanged.empty()) fail(where, "inconsistent offsets");
                 order[static_cast<size_t>(i)] = unchanged.back();
                 unchanged.pop_back();
             }
@@ -818,16 +798,14 @@ private:
     {
         const std::string where = animationWhere + ", events";
         const Json& list = keys(value, where);
-        if (list.empty())
-            return;
+        if (list.empty()) return;
         auto timeline = std::make_unique<EventTimeline>(data->eventProperty(), list.size());
         size_t index = 0;
         for (const Json& key : list)
         {
             const std::string name = requiredText(key, "name", where);
             const EventData* eventData = data->findEvent(name);
-            if (!eventData)
-                fail(where, "event '" + name + "' is not defined");
+            if (!eventData) fail(where, "event '" + name + "' is not defined");
             auto event = std::make_unique<Event>(number(key, "time", 0, where), *eventData);
             event->intValue = integer(key, "int", eventData->intValue, where);
             event->floatValue = number(key, "float", eventData->floatValue, where);
@@ -846,8 +824,7 @@ private:
         std::vector<std::unique_ptr<Timeline>> timelines;
         for (const auto& [section, value] : map.items())
         {
-            if (value.is_null())
-                continue;
+            if (value.is_null()) continue;
             if (section == "bones")
                 for (const auto& [bone, timelinesOfBone] : requireObject(value, where + ", bones").items())
                     readBoneTimelines(bone, timelinesOfBone, timelines, where);

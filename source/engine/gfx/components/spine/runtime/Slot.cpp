@@ -11,8 +11,7 @@ namespace
 {
 const VertexAttachment* deformSource(const Attachment* attachment)
 {
-    if (!attachment)
-        return nullptr;
+    if (!attachment) return nullptr;
     switch (attachment->getType())
     {
     case AttachmentType::Mesh:
@@ -43,11 +42,9 @@ bool Slot::hasDarkColor() const
 
 void Slot::setAttachment(Attachment* newAttachment)
 {
-    if (newAttachment == attachment)
-        return;
+    if (newAttachment == attachment) return;
     const VertexAttachment* oldSource = deformSource(attachment);
-    if (!oldSource || oldSource != deformSource(newAttachment))
-        deform.clear();
+    if (!oldSource || oldSource != deformSource(newAttachment)) deform.clear();
     attachment = newAttachment;
     attachmentSetAt = getSkeleton().getTime();
 }

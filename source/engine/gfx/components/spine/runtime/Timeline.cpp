@@ -74,8 +74,7 @@ size_t Timeline::keyAt(float time) const
 float Timeline::progress(float time, size_t& key) const
 {
     key = keyAt(time);
-    if (key + 1 >= times.size())
-        return 0.0f;
+    if (key + 1 >= times.size()) return 0.0f;
     const float span = times[key + 1] - times[key];
     const float p = span > 0 ? (time - times[key]) / span : 1.0f;
     return curves.percent(key, p);
@@ -119,8 +118,7 @@ float RotateTimeline::angleAt(float time) const
     size_t key;
     const float p = progress(time, key);
     const float from = keyValues(key)[0];
-    if (p == 0.0f)
-        return from;
+    if (p == 0.0f) return from;
     return from + wrapDegrees(keyValues(key + 1)[0] - from) * p;
 }
 
@@ -128,8 +126,7 @@ void RotateTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
                            MixBlend blend, MixDirection) const
 {
     Bone* bone = activeBone(skeleton, boneIndex);
-    if (!bone)
-        return;
+    if (!bone) return;
     const float setup = bone->getData().rotation;
     if (time < times.front())
     {
@@ -170,8 +167,7 @@ void BoneOffsetTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
                                MixBlend blend, MixDirection) const
 {
     Bone* bone = activeBone(skeleton, boneIndex);
-    if (!bone)
-        return;
+    if (!bone) return;
     const BoneData& setup = bone->getData();
     float& x = bone->*fieldX;
     float& y = bone->*fieldY;
@@ -196,7 +192,8 @@ namespace
 {
 // Scale crossfades blend magnitudes and never pass through zero: mixing in takes the
 // animated sign at once, mixing out keeps the current one until the mix ends.
-void blendScale(float& value, float setup, float animated, float alpha, MixBlend blend, MixDirection direction)
+void blendScale(float& value, float setup, float animated, float alpha, MixBlend blend,
+                MixDirection direction)
 {
     if (blend == MixBlend::Add)
     {
@@ -223,8 +220,7 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
                           MixBlend blend, MixDirection direction) const
 {
     Bone* bone = activeBone(skeleton, boneIndex);
-    if (!bone)
-        return;
+    if (!bone) return;
     const BoneData& setup = bone->getData();
     if (time < times.front())
     {
@@ -251,8 +247,7 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
                           MixBlend blend, MixDirection) const
 {
     Slot* slot = activeSlot(skeleton, slotIndex);
-    if (!slot)
-        return;
+    if (!slot) return;
     const SlotData& setup = slot->getData();
     Color& light = slot->getColor();
     Color& dark = slot->getDarkColor();
@@ -278,13 +273,11 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
     if (blend == MixBlend::Setup)
     {
         light = setup.color;
-        if (twoColor)
-            dark = setup.darkColor;
+        if (twoColor) dark = setup.darkColor;
     }
     // Colours are absolute: adding blends like replacing.
     light.blendToward(animatedLight, alpha);
-    if (twoColor)
-        dark.blendToward(animatedDark, alpha);
+    if (twoColor) dark.blendToward(animatedDark, alpha);
 }
 
 AttachmentTimeline::AttachmentTimeline(int slotIndex, int propertyId, size_t keyCount)
@@ -302,8 +295,7 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
                                MixBlend blend, MixDirection direction) const
 {
     Slot* slot = activeSlot(skeleton, slotIndex);
-    if (!slot)
-        return;
+    if (!slot) return;
     const bool toSetup = direction == MixDirection::Out
                              ? blend == MixBlend::Setup
                              : time < times.front() && (blend == MixBlend::Setup || blend == MixBlend::First);
@@ -312,8 +304,7 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
         slot->setAttachment(skeleton.getAttachment(slotIndex, slot->getData().attachmentName));
         return;
     }
-    if (direction == MixDirection::Out || time < times.front())
-        return;
+    if (direction == MixDirection::Out || time < times.front()) return;
     const std::string& name = names[keyAt(time)];
     slot->setAttachment(name.empty() ? nullptr : skeleton.getAttachment(slotIndex, name));
 }
@@ -334,31 +325,25 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
                            MixBlend blend, MixDirection) const
 {
     Slot* slot = activeSlot(skeleton, slotIndex);
-    if (!slot || !slot->getAttachment())
-        return;
+    if (!slot || !slot->getAttachment()) return;
     const AttachmentType shown = slot->getAttachment()->getType();
-    if (shown == AttachmentType::Region || shown == AttachmentType::Point)
-        return;
-    if (static_cast<const VertexAttachment*>(slot->getAttachment())->deformAttachment != attachment)
-        return;
+    if (shown == AttachmentType::Region || shown == AttachmentType::Point) return;
+    if (static_cast<const VertexAttachment*>(slot->getAttachment())->deformAttachment != attachment) return;
 
     std::vector<float>& deform = slot->getDeform();
     const size_t count = keys.front().size();
     const bool weighted = attachment->isWeighted();
     const std::vector<float>& setupVertices = attachment->vertices;
-    if (deform.size() != count)
-        blend = MixBlend::Setup; // nothing deformed yet: start from the setup shape
+    if (deform.size() != count) blend = MixBlend::Setup; // nothing deformed yet: start from the setup shape
 
     if (time < times.front())
     {
         if (blend == MixBlend::Setup || alpha == 1.0f)
         {
-            if (blend == MixBlend::Setup || blend == MixBlend::First)
-                deform.clear();
+            if (blend == MixBlend::Setup || blend == MixBlend::First) deform.clear();
             return;
         }
-        if (blend != MixBlend::First)
-            return;
+        if (blend != MixBlend::First) return;
         for (size_t i = 0; i < count; ++i)
             deform[i] += ((weighted ? 0.0f : setupVertices[i]) - deform[i]) * alpha;
         return;
@@ -403,8 +388,7 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector
         std::copy(slots.begin(), slots.end(), drawOrder.begin());
         return;
     }
-    if (direction == MixDirection::Out || time < times.front())
-        return;
+    if (direction == MixDirection::Out || time < times.front()) return;
     const std::vector<int>& order = orders[keyAt(time)];
     if (order.empty())
         std::copy(slots.begin(), slots.end(), drawOrder.begin());
@@ -434,8 +418,7 @@ void EventTimeline::collect(float after, float upTo, std::vector<Event*>& out) c
 void EventTimeline::apply(Skeleton&, float lastTime, float time, std::vector<Event*>* out, float, MixBlend,
                           MixDirection) const
 {
-    if (!out || times.empty())
-        return;
+    if (!out || times.empty()) return;
     if (lastTime > time)
     {
         // Wrapped round a loop: the keys after the last time, then from the start.

@@ -21,8 +21,7 @@ class VertexAttachment;
 // division.
 inline float wrapDegrees(float degrees)
 {
-    if (degrees >= -180.0f && degrees < 180.0f)
-        return degrees;
+    if (degrees >= -180.0f && degrees < 180.0f) return degrees;
     return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f);
 }
 
@@ -67,8 +66,8 @@ public:
 
     // Writes the value at animation time `time`. Event timelines add the events keyed in
     // (lastTime, time] to `events` (when given); the others ignore lastTime.
-    virtual void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event*>* events, float alpha,
-                       MixBlend blend, MixDirection direction) const = 0;
+    virtual void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event*>* events,
+                       float alpha, MixBlend blend, MixDirection direction) const = 0;
 
     TimelineType getType() const { return type; }
     // What the timeline animates, numbered by SkeletonData's property numbering.

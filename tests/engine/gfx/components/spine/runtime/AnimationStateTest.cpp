@@ -1,9 +1,9 @@
 #include "RuntimeFixtures.hpp"
 
 #include "engine/gfx/components/spine/runtime/Animation.hpp"
-#include "skeletongen/Characters.hpp"
 #include "engine/gfx/components/spine/runtime/Event.hpp"
 #include "engine/gfx/components/spine/runtime/Skeleton.hpp"
+#include "skeletongen/Characters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +79,13 @@ TEST_F(StateTest, LoopingEntryCompletesEveryLoopAndFiresEventsEachTime)
 TEST_F(StateTest, EventsBeforeTheWrapComeBeforeCompleteAndThoseAfterIt)
 {
     std::vector<std::string> heard;
-    state->setListener([&](AnimationState*, EventType type, TrackEntry*, Event* event) {
-        heard.push_back(event ? event->getData().getName() + ":" + event->getStringValue() + "@" +
-                                    std::to_string(event->getTime()).substr(0, 4)
-                              : typeName(type));
-    });
+    state->setListener(
+        [&](AnimationState*, EventType type, TrackEntry*, Event* event)
+        {
+            heard.push_back(event ? event->getData().getName() + ":" + event->getStringValue() + "@" +
+                                        std::to_string(event->getTime()).substr(0, 4)
+                                  : typeName(type));
+        });
     state->setAnimation(0, "run", true);
     frames(2, 0.3f); // 0 -> 0.3 -> 0.6: the second frame wraps past 0.35 and 0.1
     EXPECT_EQ(heard, (std::vector<std::string>{"start", "Step:left@0.10", "Step:right@0.35", "complete",
@@ -109,8 +111,7 @@ TEST_F(StateTest, SinglePlayCompletesOnceAlsoAtAShortenedEnd)
         recorder.clear();
         TrackEntry* entry = state->setAnimation(0, "attack", false);
         ASSERT_TRUE(entry);
-        if (c.animationEnd > 0)
-            entry->setAnimationEnd(c.animationEnd);
+        if (c.animationEnd > 0) entry->setAnimationEnd(c.animationEnd);
         frames(32);
         EXPECT_EQ(recorder.summary(), c.heard) << "end " << c.animationEnd;
         EXPECT_FLOAT_EQ(recorder.heard.back().trackTime, c.completeAt) << "end " << c.animationEnd;
@@ -124,8 +125,9 @@ TEST_F(StateTest, ShortenedLoopDropsEventsPastItsEnd)
     TrackEntry* entry = state->setAnimation(0, "run", true);
     entry->setAnimationEnd(0.3f); // "Step" at 0.35 lies outside the loop
     frames(15);
-    EXPECT_EQ(recorder.summary(), "start run, event Step, complete run, event Step, complete run, event Step, "
-                                  "complete run");
+    EXPECT_EQ(recorder.summary(),
+              "start run, event Step, complete run, event Step, complete run, event Step, "
+              "complete run");
 }
 
 TEST_F(StateTest, MixingOutEndsTheOldEntryAfterTheMixDuration)
@@ -220,7 +222,8 @@ TEST_F(StateTest, QueuedDelayOfALoopCountsToTheNextLoopEndMinusTheMix)
     TrackEntry* idle = state->addAnimation(0, "idle", true, 0);
     EXPECT_FLOAT_EQ(idle->getDelay(), 1.0f - 0.1f);
     TrackEntry* hurt = state->addEmptyAnimation(0, 0.2f, 0);
-    EXPECT_FLOAT_EQ(hurt->getDelay(), 1.0f - 0.2f) << "after a queued entry (track time 0): its end minus the mix";
+    EXPECT_FLOAT_EQ(hurt->getDelay(), 1.0f - 0.2f)
+        << "after a queued entry (track time 0): its end minus the mix";
     EXPECT_FLOAT_EQ(hurt->getTrackEnd(), 0.2f);
 }
 
@@ -283,17 +286,16 @@ TEST_F(StateTest, ClearingATrackEndsEveryEntryAtOnce)
 TEST_F(StateTest, HandlersMaySetAnimationsWhileNotificationsAreDelivered)
 {
     std::vector<std::string> disposedNames;
-    state->setListener([&](AnimationState* s, EventType type, TrackEntry* entry, Event*) {
-        const std::string& name = entry->getAnimation()->getName();
-        if (type == EventType::Complete && name == "attack")
-            s->setAnimation(0, "run", true);
-        if (type == EventType::Start && name == "run")
-            s->setAnimation(1, "hurt", false);
-        if (type == EventType::Start && name == "hurt")
-            s->setAnimation(1, "idle", true); // replaces hurt before it is ever applied
-        if (type == EventType::Dispose)
-            disposedNames.push_back(name); // the entry is still valid here
-    });
+    state->setListener(
+        [&](AnimationState* s, EventType type, TrackEntry* entry, Event*)
+        {
+            const std::string& name = entry->getAnimation()->getName();
+            if (type == EventType::Complete && name == "attack") s->setAnimation(0, "run", true);
+            if (type == EventType::Start && name == "run") s->setAnimation(1, "hurt", false);
+            if (type == EventType::Start && name == "hurt")
+                s->setAnimation(1, "idle", true); // replaces hurt before it is ever applied
+            if (type == EventType::Dispose) disposedNames.push_back(name); // the entry is still valid here
+        });
     state->setAnimation(0, "attack", false);
     frames(15); // complete at 0.8125 s; the cut to run ends attack two updates later
     EXPECT_EQ(recorder.summary(), "start attack, event Hit, complete attack, interrupt attack, start run, "
@@ -309,11 +311,12 @@ TEST_F(StateTest, EntryListenerHearsBeforeTheStateListener)
 {
     std::vector<std::string> order;
     state->setListener([&](AnimationState*, EventType, TrackEntry*, Event*) { order.push_back("state"); });
-    state->setAnimation(0, "run", true)->setListener(
-        [&](AnimationState*, EventType type, TrackEntry*, Event*) {
-            if (type == EventType::Event)
-                order.push_back("entry");
-        });
+    state->setAnimation(0, "run", true)
+        ->setListener(
+            [&](AnimationState*, EventType type, TrackEntry*, Event*)
+            {
+                if (type == EventType::Event) order.push_back("entry");
+            });
     frames(2);
     EXPECT_EQ(order, (std::vector<std::string>{"state", "entry", "state"}));
 }
@@ -342,7 +345,8 @@ TEST_F(StateTest, TracksMayLeaveGapsAndLookupsPastTheEndAreSafe)
     Loaded other = loadJson(skeletonDocument(R"({"name": "root"})"));
     ASSERT_TRUE(other.data);
     Skeleton stranger(*other.data);
-    EXPECT_FALSE(state->apply(stranger)) << "a skeleton of other data is not posed with this data's timelines";
+    EXPECT_FALSE(state->apply(stranger))
+        << "a skeleton of other data is not posed with this data's timelines";
 }
 
 TEST_F(StateTest, HigherTrackLayersWithItsAlpha)

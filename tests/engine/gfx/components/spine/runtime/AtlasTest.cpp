@@ -87,7 +87,8 @@ TEST(Atlas, ReadsPagesRegionsAndHandsPagesToTheLoader)
     EXPECT_EQ(hero.magFilter, AtlasFilter::MipMapLinearLinear);
     EXPECT_EQ(hero.uWrap, AtlasWrap::Repeat);
     EXPECT_EQ(hero.vWrap, AtlasWrap::ClampToEdge);
-    EXPECT_EQ(loader.loadedPaths, (std::vector<std::string>{"Resources/Spine/hero.png", "Resources/Spine/effects.png"}));
+    EXPECT_EQ(loader.loadedPaths,
+              (std::vector<std::string>{"Resources/Spine/hero.png", "Resources/Spine/effects.png"}));
     EXPECT_EQ(hero.getRendererObject(), &loader.textures[0]);
 
     const AtlasRegion* body = atlas->findRegion("body");
@@ -184,7 +185,8 @@ TEST(Atlas, MalformedTextGivesAClearError)
 
 TEST(Atlas, WindowsLineEndingsAndMissingOrigAreAccepted)
 {
-    auto atlas = Atlas::fromText("\r\np.png\r\nsize: 32,32\r\nr\r\n  xy: 0, 0\r\n  size: 8, 4\r\n", "", nullptr, false);
+    auto atlas = Atlas::fromText("\r\np.png\r\nsize: 32,32\r\nr\r\n  xy: 0, 0\r\n  size: 8, 4\r\n", "",
+                                 nullptr, false);
     ASSERT_TRUE(atlas);
     const AtlasRegion& r = *atlas->findRegion("r");
     EXPECT_EQ(r.originalWidth, 8);

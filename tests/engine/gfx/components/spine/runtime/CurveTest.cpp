@@ -16,7 +16,8 @@ namespace
 // The exact cubic Bezier through (0,0), (cx1,cy1), (cx2,cy2), (1,1): y where x = p.
 float exactBezier(float cx1, float cy1, float cx2, float cy2, float p)
 {
-    auto at = [](float a, float b, float t) {
+    auto at = [](float a, float b, float t)
+    {
         const float u = 1 - t;
         return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
     };
@@ -33,14 +34,14 @@ float exactBezier(float cx1, float cy1, float cx2, float cy2, float p)
 // given curve on the first key.
 float xAt(const std::string& curve, float time)
 {
-    const std::string animation = R"("move": {"bones": {"root": {"translate": [{"x": 0)" + curve +
-                                  R"(}, {"time": 1, "x": 100}]}}})";
+    const std::string animation =
+        R"("move": {"bones": {"root": {"translate": [{"x": 0)" + curve + R"(}, {"time": 1, "x": 100}]}}})";
     Loaded loaded = loadJson(skeletonDocument(R"({"name": "root"})", "", "", animation));
     EXPECT_TRUE(loaded.data) << loaded.error;
-    if (!loaded.data)
-        return NAN;
+    if (!loaded.data) return NAN;
     Skeleton skeleton(*loaded.data);
-    loaded.data->getAnimation(0)->apply(skeleton, -1, time, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    loaded.data->getAnimation(0)->apply(skeleton, -1, time, false, nullptr, 1, MixBlend::Setup,
+                                        MixDirection::In);
     return skeleton.getRootBone()->x;
 }
 } // namespace
@@ -85,11 +86,13 @@ TEST(Curve, BezierSamplesRiseMonotonicallyFromZeroToOne)
 
 TEST(Curve, RotationTakesTheShorterWayBetweenKeys)
 {
-    const std::string animation = R"("turn": {"bones": {"root": {"rotate": [{"angle": 170}, {"time": 1, "angle": -170}]}}})";
+    const std::string animation =
+        R"("turn": {"bones": {"root": {"rotate": [{"angle": 170}, {"time": 1, "angle": -170}]}}})";
     Loaded loaded = loadJson(skeletonDocument(R"({"name": "root", "rotation": 10})", "", "", animation));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
-    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup,
+                                        MixDirection::In);
     // 170 -> 190 through 180, not back through 0.
     EXPECT_NEAR(skeleton.getRootBone()->rotation, 10 + 180, 1e-3f);
 }
@@ -107,18 +110,24 @@ TEST(Curve, BlendModesCombineWithTheCurrentValue)
         float expected;
     };
     const Case cases[] = {
-        {MixBlend::Setup, 1, 2 + (12 - 2) * 0.5f},   {MixBlend::First, 1, 6 + (12 - 6) * 0.5f},
-        {MixBlend::Replace, 1, 6 + (12 - 6) * 0.5f}, {MixBlend::Add, 1, 6 + 10 * 0.5f},
+        {MixBlend::Setup, 1, 2 + (12 - 2) * 0.5f},
+        {MixBlend::First, 1, 6 + (12 - 6) * 0.5f},
+        {MixBlend::Replace, 1, 6 + (12 - 6) * 0.5f},
+        {MixBlend::Add, 1, 6 + 10 * 0.5f},
         // Before the first key: setup, toward setup, untouched, untouched.
-        {MixBlend::Setup, 0.2f, 2},                   {MixBlend::First, 0.2f, 4},
-        {MixBlend::Replace, 0.2f, 6},                 {MixBlend::Add, 0.2f, 6},
+        {MixBlend::Setup, 0.2f, 2},
+        {MixBlend::First, 0.2f, 4},
+        {MixBlend::Replace, 0.2f, 6},
+        {MixBlend::Add, 0.2f, 6},
     };
     for (const Case& c : cases)
     {
         Skeleton skeleton(*loaded.data);
         skeleton.getRootBone()->x = 6;
-        loaded.data->getAnimation(0)->apply(skeleton, -1, c.time, false, nullptr, 0.5f, c.blend, MixDirection::In);
-        EXPECT_FLOAT_EQ(skeleton.getRootBone()->x, c.expected) << static_cast<int>(c.blend) << " at " << c.time;
+        loaded.data->getAnimation(0)->apply(skeleton, -1, c.time, false, nullptr, 0.5f, c.blend,
+                                            MixDirection::In);
+        EXPECT_FLOAT_EQ(skeleton.getRootBone()->x, c.expected)
+            << static_cast<int>(c.blend) << " at " << c.time;
     }
 }
 
@@ -158,14 +167,15 @@ TEST(Curve, TwoColourKeysSetLightAndDarkColours)
 {
     const std::string animation = R"("tint": {"slots": {"s": {"twoColor": [
         {"light": "ffffffff", "dark": "000000"}, {"time": 1, "light": "00000080", "dark": "ff8000"}]}}})";
-    Loaded loaded = loadJson(skeletonDocument(R"({"name": "root"})",
-                                              R"({"name": "s", "bone": "root", "dark": "102030"})", "", animation));
+    Loaded loaded = loadJson(skeletonDocument(
+        R"({"name": "root"})", R"({"name": "s", "bone": "root", "dark": "102030"})", "", animation));
     ASSERT_TRUE(loaded.data) << loaded.error;
     EXPECT_TRUE(loaded.data->findSlot("s")->hasDarkColor());
     Skeleton skeleton(*loaded.data);
     Slot& slot = *skeleton.getSlots()[0];
     EXPECT_NEAR(slot.getDarkColor().g, 0x20 / 255.0f, 1e-6f);
-    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup,
+                                        MixDirection::In);
     EXPECT_NEAR(slot.getColor().r, 0.5f, 1e-5f);
     EXPECT_NEAR(slot.getColor().a, (1 + 128 / 255.0f) / 2, 1e-5f);
     EXPECT_NEAR(slot.getDarkColor().r, 0.5f, 1e-5f);

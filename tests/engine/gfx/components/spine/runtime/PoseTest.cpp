@@ -75,10 +75,12 @@ TEST(Pose, EveryTransformModeTakesItsShareOfTheParent)
     };
     for (const Case& c : cases)
     {
-        const std::string bones = R"({"name": "root", "x": 5, "y": 7, "rotation": 30, "scaleX": 2, "scaleY": )" +
-                                  std::to_string(c.parentScaleY) +
-                                  R"(}, {"name": "child", "parent": "root", "x": 3, "y": 1, "rotation": 10,
-                                      "transform": ")" + c.mode + "\"}";
+        const std::string bones =
+            R"({"name": "root", "x": 5, "y": 7, "rotation": 30, "scaleX": 2, "scaleY": )" +
+            std::to_string(c.parentScaleY) +
+            R"(}, {"name": "child", "parent": "root", "x": 3, "y": 1, "rotation": 10,
+                                      "transform": ")" +
+            c.mode + "\"}";
         Loaded loaded = loadJson(skeletonDocument(bones));
         ASSERT_TRUE(loaded.data) << loaded.error;
         Skeleton skeleton(*loaded.data);
@@ -126,9 +128,10 @@ TEST(Pose, RegionCornersOnARotatedMirroredBone)
         "s": {"r": {"path": "a", "x": 5, "width": 20, "height": 10}},
         "t": {"trimmed": {"path": "head", "width": 48, "height": 48}}}})";
     // "head" is 24 x 24 with a 2-pixel margin stripped (stored 20 x 20, offset 2, 2).
-    auto atlas = Atlas::fromText(std::string(kTinyAtlas) + "head\n  rotate: true\n  xy: 40, 40\n  size: 20, 20\n"
-                                                           "  orig: 24, 24\n  offset: 2, 2\n  index: -1\n",
-                                 "", nullptr, false);
+    auto atlas =
+        Atlas::fromText(std::string(kTinyAtlas) + "head\n  rotate: true\n  xy: 40, 40\n  size: 20, 20\n"
+                                                  "  orig: 24, 24\n  offset: 2, 2\n  index: -1\n",
+                        "", nullptr, false);
     ASSERT_TRUE(atlas);
     SkeletonJson json(atlas.get());
     auto data = json.readSkeletonData(skeletonDocument(bones, slots, skins));
@@ -136,7 +139,8 @@ TEST(Pose, RegionCornersOnARotatedMirroredBone)
     Skeleton skeleton(*data);
     skeleton.updateWorldTransform();
     auto world = [](float x, float y) { return std::vector<float>{-y + 10, -2 * x + 20}; };
-    auto corners = [&](float l, float b, float r, float t) {
+    auto corners = [&](float l, float b, float r, float t)
+    {
         std::vector<float> out;
         for (auto [x, y] : {std::pair{l, b}, {l, t}, {r, t}, {r, b}})
             for (float v : world(x, y))
@@ -173,8 +177,8 @@ TEST(Pose, WeightedMeshOnARotatedMirroredBoneWithDeform)
         "vertices": [1, 0, 3, 4, 1,   2, 0, 1, 1, 0.5, 1, 2, 2, 0.5,   1, 1, 5, 0, 1]}}}})";
     const std::string animations = R"("bend": {"deform": {"default": {"s": {"m": [
         {"time": 0}, {"time": 1, "offset": 2, "vertices": [10, 0, 0, 0, 0, 4]}]}}}})";
-    Loaded loaded = loadJson(skeletonDocument(bones, R"({"name": "s", "bone": "root", "attachment": "m"})", skins,
-                                              animations));
+    Loaded loaded = loadJson(
+        skeletonDocument(bones, R"({"name": "s", "bone": "root", "attachment": "m"})", skins, animations));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
     skeleton.updateWorldTransform();
@@ -194,18 +198,21 @@ TEST(Pose, WeightedMeshOnARotatedMirroredBoneWithDeform)
     const auto v0 = onRoot(3, 4);
     const auto v1a = onRoot(1, 1), v1b = onChild(2, 2);
     const auto v2 = onChild(5, 0);
-    expectPoints(out, {v0.first, v0.second, 0.5f * (v1a.first + v1b.first), 0.5f * (v1a.second + v1b.second),
-                       v2.first, v2.second},
+    expectPoints(out,
+                 {v0.first, v0.second, 0.5f * (v1a.first + v1b.first), 0.5f * (v1a.second + v1b.second),
+                  v2.first, v2.second},
                  "setup");
 
     // Deform offsets move bind positions per influence: influence 1 (vertex 1 on the root)
     // by (10, 0) and influence 3 (vertex 2) by (0, 4); half way gives half of that.
-    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    loaded.data->getAnimation(0)->apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup,
+                                        MixDirection::In);
     mesh.computeWorldVertices(*skeleton.getSlots()[0], out);
     const auto d1a = onRoot(1 + 5, 1);
     const auto d2 = onChild(5, 0 + 2);
-    expectPoints(out, {v0.first, v0.second, 0.5f * (d1a.first + v1b.first), 0.5f * (d1a.second + v1b.second),
-                       d2.first, d2.second},
+    expectPoints(out,
+                 {v0.first, v0.second, 0.5f * (d1a.first + v1b.first), 0.5f * (d1a.second + v1b.second),
+                  d2.first, d2.second},
                  "deformed");
 
     // Part of the vertices only, e.g. for a renderer that clips.
@@ -221,9 +228,9 @@ TEST(Pose, UnweightedMeshFollowsItsBoneAndDeformDeltas)
         "uvs": [0,0, 1,0, 1,1], "triangles": [0,1,2], "vertices": [0,0, 10,0, 10,10]}}}})";
     const std::string animations = R"("wave": {"deform": {"default": {"s": {"m": [
         {"vertices": [0, 0, 0, 0, 2, 3]}]}}}})";
-    Loaded loaded = loadJson(skeletonDocument(R"({"name": "root", "x": 1, "y": 2, "scaleX": 3})",
-                                              R"({"name": "s", "bone": "root", "attachment": "m"})", skins,
-                                              animations));
+    Loaded loaded =
+        loadJson(skeletonDocument(R"({"name": "root", "x": 1, "y": 2, "scaleX": 3})",
+                                  R"({"name": "s", "bone": "root", "attachment": "m"})", skins, animations));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
     skeleton.updateWorldTransform();
@@ -237,7 +244,8 @@ TEST(Pose, UnweightedMeshFollowsItsBoneAndDeformDeltas)
     mesh.computeWorldVertices(slot, out);
     expectPoints(out, {1, 2, 31, 2, 31, 12}, "setup");
 
-    loaded.data->getAnimation(0)->apply(skeleton, -1, 0, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    loaded.data->getAnimation(0)->apply(skeleton, -1, 0, false, nullptr, 1, MixBlend::Setup,
+                                        MixDirection::In);
     mesh.computeWorldVertices(slot, out);
     expectPoints(out, {1, 2, 31, 2, 37, 15}, "deformed");
     // Showing another attachment drops the deform; the setup pose restores the mesh.
@@ -255,7 +263,8 @@ TEST(Pose, SetupPoseRestoresBonesSlotsAndDrawOrderSeparately)
     Attachment* setupBody = body.getAttachment();
     ASSERT_TRUE(setupBody);
 
-    auto disturb = [&] {
+    auto disturb = [&]
+    {
         torso.rotation = 45;
         torso.scaleX = 3;
         body.getColor().set(1, 0, 0, 0.5f);
@@ -304,7 +313,8 @@ TEST(Pose, ZeroScalesCollapseWithoutDividingByZero)
         for (const Bone* bone : skeleton.getBones())
             for (float v : {bone->getA(), bone->getB(), bone->getC(), bone->getD(), bone->getWorldX(),
                             bone->getWorldY(), bone->getWorldRotationX(), bone->getWorldScaleY()})
-                EXPECT_TRUE(std::isfinite(v)) << bone->getData().getName() << " at scale " << sx << ", " << sy;
+                EXPECT_TRUE(std::isfinite(v))
+                    << bone->getData().getName() << " at scale " << sx << ", " << sy;
         float corners[8];
         static_cast<RegionAttachment*>(skeleton.getSlots()[0]->getAttachment())
             ->computeWorldVertices(skeleton.getSlots()[0]->getBone(), corners);

@@ -12,8 +12,7 @@ Loaded loadCharacter(const SkeletonGen::CharacterSpec& spec)
     Loaded loaded;
     const SkeletonGen::AtlasLayout layout = spec.layoutAtlas();
     loaded.atlas = Atlas::fromText(spec.atlasText(layout), "mem", nullptr, false, &loaded.error);
-    if (!loaded.atlas)
-        return loaded;
+    if (!loaded.atlas) return loaded;
     SkeletonJson json(loaded.atlas.get());
     json.setPrintWarnings(false);
     loaded.data = json.readSkeletonData(spec.skeletonJson().dump());
@@ -65,14 +64,10 @@ std::string skeletonDocument(const std::string& bones, const std::string& slots,
                              const std::string& animations, const std::string& events)
 {
     std::string doc = R"({"skeleton": {"spine": "3.8.99"}, "bones": [)" + bones + "]";
-    if (!slots.empty())
-        doc += R"(, "slots": [)" + slots + "]";
-    if (!skins.empty())
-        doc += R"(, "skins": [)" + skins + "]";
-    if (!events.empty())
-        doc += R"(, "events": {)" + events + "}";
-    if (!animations.empty())
-        doc += R"(, "animations": {)" + animations + "}";
+    if (!slots.empty()) doc += R"(, "slots": [)" + slots + "]";
+    if (!skins.empty()) doc += R"(, "skins": [)" + skins + "]";
+    if (!events.empty()) doc += R"(, "events": {)" + events + "}";
+    if (!animations.empty()) doc += R"(, "animations": {)" + animations + "}";
     return doc + "}";
 }
 
@@ -107,8 +102,7 @@ std::string Recorder::summary() const
     std::string out;
     for (const Heard& h : heard)
     {
-        if (!out.empty())
-            out += ", ";
+        if (!out.empty()) out += ", ";
         out += std::string(typeName(h.type)) + " " + (h.type == EventType::Event ? h.event : h.animation);
     }
     return out;

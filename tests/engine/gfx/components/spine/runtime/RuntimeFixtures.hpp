@@ -34,8 +34,9 @@ Loaded loadJson(const std::string& json);
 
 // A skeleton document around the given bones, slots, skins and animations (JSON text of
 // each section, empty for none).
-std::string skeletonDocument(const std::string& bones, const std::string& slots = "", const std::string& skins = "",
-                             const std::string& animations = "", const std::string& events = "");
+std::string skeletonDocument(const std::string& bones, const std::string& slots = "",
+                             const std::string& skins = "", const std::string& animations = "",
+                             const std::string& events = "");
 
 struct Heard
 {

@@ -3,9 +3,9 @@
 #include "engine/gfx/components/spine/runtime/Animation.hpp"
 #include "engine/gfx/components/spine/runtime/Atlas.hpp"
 #include "engine/gfx/components/spine/runtime/Attachment.hpp"
-#include "skeletongen/Characters.hpp"
 #include "engine/gfx/components/spine/runtime/Event.hpp"
 #include "engine/gfx/components/spine/runtime/Skeleton.hpp"
+#include "skeletongen/Characters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,8 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
 {
     const std::string bone = R"({"name": "root"})";
     const std::string slot = R"({"name": "s", "bone": "root"})";
-    auto withAnimation = [&](const std::string& body) {
+    auto withAnimation = [&](const std::string& body)
+    {
         return skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 1,0, 0,1]}}}})",
                                 R"("anim": )" + body, R"("Hit": {})");
@@ -179,7 +180,8 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {R"({"skeleton": {"spine": "4.1.00"}})", "version 4.1.00 is not supported"},
         {R"({"bones": {"name": "root"}})", "bones: must be an array"},
         {R"({"bones": [{"x": 1}]})", "bone 0: 'name' is missing"},
-        {R"({"bones": [{"name": "root"}, {"name": "root", "parent": "root"}]})", "bone 'root': defined twice"},
+        {R"({"bones": [{"name": "root"}, {"name": "root", "parent": "root"}]})",
+         "bone 'root': defined twice"},
         {R"({"bones": [{"name": "root"}, {"name": "b", "parent": "nope"}]})", "parent 'nope' not found"},
         {R"({"bones": [{"name": "root"}, {"name": "b"}]})", "only the first bone may have no parent"},
         {R"({"bones": [{"name": "root", "x": "far"}]})", "bone 'root': 'x' must be a number"},
@@ -187,7 +189,8 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {skeletonDocument(bone, R"({"name": "s", "bone": "arm"})"), "slot 's': bone 'arm' not found"},
         {skeletonDocument(bone, R"({"name": "s", "bone": "root", "color": "red"})"), "must be a colour"},
         {skeletonDocument(bone, R"({"name": "s", "bone": "root", "blend": "glow"})"), "unknown blend mode"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"x": {}}})"), "slot 'x' not found"},
+        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"x": {}}})"),
+         "slot 'x' not found"},
         {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"r": {"path": "zz"}}}})"),
          "region 'zz' of region attachment 'r' is not in the atlas"},
         {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
@@ -202,8 +205,10 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh",
             "path": "a", "parent": "ghost"}}}})"),
          "parent mesh 'ghost' not found"},
-        {withAnimation(R"({"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"), "not in time order"},
-        {withAnimation(R"({"bones": {"root": {"rotate": [{"curve": "wavy"}, {"time": 1}]}}})"), "unknown curve"},
+        {withAnimation(R"({"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"),
+         "not in time order"},
+        {withAnimation(R"({"bones": {"root": {"rotate": [{"curve": "wavy"}, {"time": 1}]}}})"),
+         "unknown curve"},
         {withAnimation(R"({"bones": {"leg": {"rotate": [{}]}}})"), "bone 'leg' not found"},
         {withAnimation(R"({"slots": {"s": {"color": [{"color": "12"}]}}})"), "must be a colour"},
         {withAnimation(R"({"deform": {"default": {"s": {"m": [{"offset": 4, "vertices": [1, 2, 3]}]}}}})"),
@@ -217,13 +222,15 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
     {
         Loaded loaded = loadJson(c.json);
         EXPECT_EQ(loaded.data, nullptr) << c.json;
-        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << "expected '" << c.error << "', got: " << loaded.error;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos)
+            << "expected '" << c.error << "', got: " << loaded.error;
     }
 }
 
 TEST(SkeletonJson, FilesWrittenByTheBuilderReadBackFromDisk)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("kiv_skeleton_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kiv_skeleton_" + std::to_string(::getpid()));
     const SkeletonGen::CharacterSpec hero = SkeletonGen::demoHero();
     std::string error;
     ASSERT_TRUE(hero.write(folder.string(), &error)) << error;
@@ -247,11 +254,12 @@ TEST(SkeletonJson, FilesWrittenByTheBuilderReadBackFromDisk)
 
 TEST(SkeletonJson, ScaleAppliesToLengthsAndPositionsOnly)
 {
-    const std::string doc = skeletonDocument(R"({"name": "root", "x": 3, "length": 5, "rotation": 30, "scaleX": 2})",
-                                             R"({"name": "s", "bone": "root", "attachment": "a"})",
-                                             R"({"name": "default", "attachments": {"s": {"a": {"x": 1,
+    const std::string doc =
+        skeletonDocument(R"({"name": "root", "x": 3, "length": 5, "rotation": 30, "scaleX": 2})",
+                         R"({"name": "s", "bone": "root", "attachment": "a"})",
+                         R"({"name": "default", "attachments": {"s": {"a": {"x": 1,
                                                  "width": 10, "height": 4, "scaleX": 3}}}})",
-                                             R"("move": {"bones": {"root": {"translate": [{"x": 2}]}}})");
+                         R"("move": {"bones": {"root": {"translate": [{"x": 2}]}}})");
     auto atlas = Atlas::fromText(kTinyAtlas, "", nullptr, false);
     SkeletonJson json(atlas.get());
     json.setScale(0.5f);
