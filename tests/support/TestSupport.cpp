@@ -91,6 +91,7 @@ void WriteFile(const std::string& path, const std::string& text)
 
 #include <chrono>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -101,6 +102,8 @@ int StartProcess(const std::string& program, const std::string& workingFolder, c
 {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
+    // A test that dies (or times out) takes the program with it instead of leaving it running.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::chdir(workingFolder.c_str()) != 0) ::_exit(127);
     ::setenv("HOME", home.c_str(), 1);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
