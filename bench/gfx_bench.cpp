@@ -71,13 +71,13 @@ void DrawSprites(benchmark::State& state, bool batched)
 {
     EngineHarness* engine = Engine();
     if (!engine) return state.SkipWithError("no display or no OpenGL context (run under Xvfb)");
-    SpriteFieldSpec spec;
-    spec.sprites = static_cast<int>(state.range(0));
-    spec.pictures = {"Resources/Sprites/Demo/crate.png", "Resources/Sprites/Demo/gem.png",
+    SpriteFieldSpec desc;
+    desc.sprites = static_cast<int>(state.range(0));
+    desc.pictures = {"Resources/Sprites/Demo/crate.png", "Resources/Sprites/Demo/gem.png",
                      "Resources/Sprites/Demo/stone.png", "Resources/Sprites/Demo/moon.png"};
-    if (!engine->LoadScene("bench_sprites", SpriteField(spec)))
+    if (!engine->LoadScene("bench_sprites", SpriteField(desc)))
         return state.SkipWithError("scene did not load");
-    state.counters["runs"] = static_cast<double>(spec.pictures.size());
+    state.counters["runs"] = static_cast<double>(desc.pictures.size());
     MeasureFrames(state, batched);
 }
 
@@ -85,10 +85,10 @@ void DrawParticles(benchmark::State& state, bool batched)
 {
     EngineHarness* engine = Engine();
     if (!engine) return state.SkipWithError("no display or no OpenGL context (run under Xvfb)");
-    ParticleFieldSpec spec;
-    spec.particles = static_cast<int>(state.range(0));
-    spec.picture = "Resources/Sprites/Demo/gem.png";
-    if (!engine->LoadScene("bench_particles", ParticleField(spec)))
+    ParticleFieldSpec desc;
+    desc.particles = static_cast<int>(state.range(0));
+    desc.picture = "Resources/Sprites/Demo/gem.png";
+    if (!engine->LoadScene("bench_particles", ParticleField(desc)))
         return state.SkipWithError("scene did not load");
     Graphics::Instance()->UpdateRenderables(); // one update fills the emitter
     auto* emitter = engine->Find("sparks")->GetComponent<ParticleEmitter>();

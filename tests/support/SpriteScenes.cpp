@@ -33,48 +33,48 @@ json CameraObject(float viewW, float viewH)
 }
 } // namespace
 
-json SpriteField(const SpriteFieldSpec& spec)
+json SpriteField(const SpriteFieldSpec& desc)
 {
-    std::mt19937 random(spec.seed);
-    std::uniform_real_distribution<float> x(-spec.viewW / 2.0f, spec.viewW / 2.0f);
-    std::uniform_real_distribution<float> y(-spec.viewH / 2.0f, spec.viewH / 2.0f);
+    std::mt19937 random(desc.seed);
+    std::uniform_real_distribution<float> x(-desc.viewW / 2.0f, desc.viewW / 2.0f);
+    std::uniform_real_distribution<float> y(-desc.viewH / 2.0f, desc.viewH / 2.0f);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     json objects = json::array();
-    const std::size_t pictures = spec.pictures.empty() ? 1 : spec.pictures.size();
-    for (int i = 0; i < spec.sprites; ++i)
+    const std::size_t pictures = desc.pictures.empty() ? 1 : desc.pictures.size();
+    for (int i = 0; i < desc.sprites; ++i)
     {
         const std::size_t block =
-            static_cast<std::size_t>(i) * pictures / static_cast<std::size_t>(spec.sprites);
+            static_cast<std::size_t>(i) * pictures / static_cast<std::size_t>(desc.sprites);
         json sprite = {
             {"__type", "Kiv::Sprite"},
             {"m_modul_col", {{"red", unit(random)}, {"green", unit(random)}, {"blue", 1.0}, {"alpha", 1.0}}}};
-        if (!spec.pictures.empty()) sprite["filename"] = spec.pictures[block];
-        json transform = SceneJson::Transform(x(random), y(random), unit(random), spec.size, spec.size);
+        if (!desc.pictures.empty()) sprite["filename"] = desc.pictures[block];
+        json transform = SceneJson::Transform(x(random), y(random), unit(random), desc.size, desc.size);
         // Built by appending: g++ 12 misreports "literal" + std::string under -O2.
         std::string name = "s";
         name += std::to_string(i);
         objects.push_back(SceneJson::Object(name, json::array({transform, sprite})));
     }
-    objects.push_back(CameraObject(spec.viewW, spec.viewH));
+    objects.push_back(CameraObject(desc.viewW, desc.viewH));
     return SceneJson::Scene("field", json::array({SceneJson::Space("Main", 0, objects)}));
 }
 
-json ParticleField(const ParticleFieldSpec& spec)
+json ParticleField(const ParticleFieldSpec& desc)
 {
     Kiv::EmitterProperties settings;
-    settings.MaxActiveCount = spec.particles;
+    settings.MaxActiveCount = desc.particles;
     settings.LifeRangeStart = 1000.0f;
     settings.LifeRangeEnd = 2000.0f;
     settings.EmitShapeType = Kiv::kEmitRectangle;
-    settings.ShapeSize = {spec.viewW, spec.viewH};
+    settings.ShapeSize = {desc.viewW, desc.viewH};
     settings.ScaleRangeStartMin = settings.ScaleRangeStartMax = {6.0f, 6.0f};
     settings.ScaleRangeEndMin = settings.ScaleRangeEndMax = {8.0f, 8.0f};
     settings.ColorRangeStartMin = Kiv::Color(0.2f, 0.2f, 1.0f, 1.0f);
-    json emitter = {{"__type", "Kiv::ParticleEmitter"}, {"filename", spec.picture}};
+    json emitter = {{"__type", "Kiv::ParticleEmitter"}, {"filename", desc.picture}};
     Kiv::JsonTraits<Kiv::EmitterProperties>::Write(emitter["mEmitProperties"], settings);
     json objects =
         json::array({SceneJson::Object("sparks", json::array({SceneJson::Transform(0, 0, 0, 1, 1), emitter})),
-                     CameraObject(spec.viewW, spec.viewH)});
+                     CameraObject(desc.viewW, desc.viewH)});
     return SceneJson::Scene("particles", json::array({SceneJson::Space("Main", 0, objects)}));
 }
 

@@ -19,7 +19,7 @@ struct SpriteFieldSpec
     float size = 6.0f;
     unsigned seed = 1;
 };
-nlohmann::json SpriteField(const SpriteFieldSpec& spec);
+nlohmann::json SpriteField(const SpriteFieldSpec& desc);
 
 struct ParticleFieldSpec
 {
@@ -27,7 +27,7 @@ struct ParticleFieldSpec
     std::string picture;
     float viewW = 640.0f, viewH = 360.0f;
 };
-nlohmann::json ParticleField(const ParticleFieldSpec& spec);
+nlohmann::json ParticleField(const ParticleFieldSpec& desc);
 
 // A camera component of that view, full window, cleared to black.
 nlohmann::json ClearingCamera(float viewW, float viewH);

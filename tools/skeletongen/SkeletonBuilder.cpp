@@ -247,9 +247,9 @@ Json AnimationSpec::toJson() const
 
 // ---- CharacterSpec ----
 
-CharacterSpec& CharacterSpec::bone(BoneSpec spec)
+CharacterSpec& CharacterSpec::bone(BoneSpec desc)
 {
-    bones.push_back(std::move(spec));
+    bones.push_back(std::move(desc));
     return *this;
 }
 
@@ -257,29 +257,29 @@ namespace
 {
 // Parts and meshes each add a slot, drawn in the order they are added; their image is
 // named after the slot unless given.
-template <typename Spec> size_t addSlot(std::vector<Spec>& list, Spec spec)
+template <typename Spec> size_t addSlot(std::vector<Spec>& list, Spec desc)
 {
-    if (spec.image.empty()) spec.image = spec.slot;
-    list.push_back(std::move(spec));
+    if (desc.image.empty()) desc.image = desc.slot;
+    list.push_back(std::move(desc));
     return list.size() - 1;
 }
 } // namespace
 
-CharacterSpec& CharacterSpec::part(PartSpec spec)
+CharacterSpec& CharacterSpec::part(PartSpec desc)
 {
-    slotOrder.emplace_back(false, addSlot(parts, std::move(spec)));
+    slotOrder.emplace_back(false, addSlot(parts, std::move(desc)));
     return *this;
 }
 
-CharacterSpec& CharacterSpec::mesh(MeshSpec spec)
+CharacterSpec& CharacterSpec::mesh(MeshSpec desc)
 {
-    slotOrder.emplace_back(true, addSlot(meshes, std::move(spec)));
+    slotOrder.emplace_back(true, addSlot(meshes, std::move(desc)));
     return *this;
 }
 
-CharacterSpec& CharacterSpec::defineEvent(EventSpec spec)
+CharacterSpec& CharacterSpec::defineEvent(EventSpec desc)
 {
-    events.push_back(std::move(spec));
+    events.push_back(std::move(desc));
     return *this;
 }
 
@@ -412,15 +412,15 @@ std::vector<uint8_t> CharacterSpec::pagePixels(const AtlasLayout& layout) const
     return pixels;
 }
 
-Json CharacterSpec::meshJson(const MeshSpec& spec) const
+Json CharacterSpec::meshJson(const MeshSpec& desc) const
 {
     const std::vector<Affine> world = setupWorld(bones);
-    const size_t first = boneIndex(bones, spec.bone);
-    const bool weighted = !spec.secondBone.empty();
-    const size_t second = weighted ? boneIndex(bones, spec.secondBone) : first;
+    const size_t first = boneIndex(bones, desc.bone);
+    const bool weighted = !desc.secondBone.empty();
+    const size_t second = weighted ? boneIndex(bones, desc.secondBone) : first;
 
     // Grid points, outline first (counter-clockwise from the bottom left), then the inside.
-    const int cols = std::max(1, spec.columns), rows = std::max(1, spec.rows);
+    const int cols = std::max(1, desc.columns), rows = std::max(1, desc.rows);
     std::vector<std::pair<int, int>> points;
     for (int i = 0; i < cols; ++i)
         points.emplace_back(i, 0);
@@ -445,8 +445,8 @@ Json CharacterSpec::meshJson(const MeshSpec& spec) const
         const float t = static_cast<float>(j) / rows;
         uvs.push_back(s);
         uvs.push_back(1.0f - t);
-        const float lx = spec.x + (s - 0.5f) * spec.width;
-        const float ly = spec.y + (t - 0.5f) * spec.height;
+        const float lx = desc.x + (s - 0.5f) * desc.width;
+        const float ly = desc.y + (t - 0.5f) * desc.height;
         if (!weighted)
         {
             vertices.push_back(lx);
@@ -483,8 +483,8 @@ Json CharacterSpec::meshJson(const MeshSpec& spec) const
     mesh["triangles"] = triangles;
     mesh["vertices"] = vertices;
     mesh["hull"] = hull;
-    mesh["width"] = spec.width;
-    mesh["height"] = spec.height;
+    mesh["width"] = desc.width;
+    mesh["height"] = desc.height;
     return mesh;
 }
 

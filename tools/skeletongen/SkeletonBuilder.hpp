@@ -162,10 +162,10 @@ class CharacterSpec
 public:
     explicit CharacterSpec(std::string name) : name(std::move(name)) {}
 
-    CharacterSpec& bone(BoneSpec spec);
-    CharacterSpec& part(PartSpec spec);
-    CharacterSpec& mesh(MeshSpec spec);
-    CharacterSpec& defineEvent(EventSpec spec);
+    CharacterSpec& bone(BoneSpec desc);
+    CharacterSpec& part(PartSpec desc);
+    CharacterSpec& mesh(MeshSpec desc);
+    CharacterSpec& defineEvent(EventSpec desc);
     // Animations are written in the order they are added.
     AnimationSpec& animation(const std::string& animationName);
 
@@ -198,7 +198,7 @@ private:
     };
     std::vector<Picture> pictures() const;
     nlohmann::ordered_json skinJson() const;
-    nlohmann::ordered_json meshJson(const MeshSpec& spec) const;
+    nlohmann::ordered_json meshJson(const MeshSpec& desc) const;
 
     std::string name;
     std::vector<BoneSpec> bones;

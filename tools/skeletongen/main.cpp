@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    SkeletonGen::CharacterSpec spec("");
-    if (argc != 3 || !SkeletonGen::character(argv[1], spec))
+    SkeletonGen::CharacterSpec desc("");
+    if (argc != 3 || !SkeletonGen::character(argv[1], desc))
     {
         std::fprintf(stderr, "usage: skeletongen <character> <output folder>\ncharacters:");
         for (const std::string& name : SkeletonGen::characterNames())
@@ -17,11 +17,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (!spec.write(argv[2], &error))
+    if (!desc.write(argv[2], &error))
     {
         std::fprintf(stderr, "skeletongen: %s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s/%s.json, .atlas and .png\n", argv[2], spec.getName().c_str());
+    std::printf("wrote %s/%s.json, .atlas and .png\n", argv[2], desc.getName().c_str());
     return 0;
 }

@@ -38,36 +38,36 @@ json Color(const std::vector<float>& c)
 }
 } // namespace
 
-json Sprite(const SpriteSpec& spec)
+json Sprite(const SpriteSpec& desc)
 {
-    json j{{"__type", spec.type}};
-    if (spec.file) j["filename"] = *spec.file;
-    if (!spec.color.empty()) j["m_modul_col"] = Color(spec.color);
-    if (spec.blend) j["m_my_blending"] = *spec.blend;
-    if (spec.flipX) j["mbSpriteFlipX"] = *spec.flipX;
-    if (spec.flipY) j["mbSpriteFlipY"] = *spec.flipY;
-    if (spec.visible) j["mbIsVisible"] = *spec.visible;
-    if (spec.enabled) j["mbIsEnabled"] = *spec.enabled;
-    if (spec.rows || spec.cols)
-        j["mRowsCols"] = {{"x", spec.rows.value_or(1.0f)}, {"y", spec.cols.value_or(1.0f)}};
-    if (spec.border) j["mBorderMode"] = *spec.border;
+    json j{{"__type", desc.type}};
+    if (desc.file) j["filename"] = *desc.file;
+    if (!desc.color.empty()) j["m_modul_col"] = Color(desc.color);
+    if (desc.blend) j["m_my_blending"] = *desc.blend;
+    if (desc.flipX) j["mbSpriteFlipX"] = *desc.flipX;
+    if (desc.flipY) j["mbSpriteFlipY"] = *desc.flipY;
+    if (desc.visible) j["mbIsVisible"] = *desc.visible;
+    if (desc.enabled) j["mbIsEnabled"] = *desc.enabled;
+    if (desc.rows || desc.cols)
+        j["mRowsCols"] = {{"x", desc.rows.value_or(1.0f)}, {"y", desc.cols.value_or(1.0f)}};
+    if (desc.border) j["mBorderMode"] = *desc.border;
     return j;
 }
 
-json Camera(const CameraSpec& spec)
+json Camera(const CameraSpec& desc)
 {
     return {{"__type", "Kiv::Camera"},
-            {"mViewRect", {{"x", spec.viewW}, {"y", spec.viewH}}},
+            {"mViewRect", {{"x", desc.viewW}, {"y", desc.viewH}}},
             {"mViewport",
-             {{"position", {{"x", spec.x}, {"y", spec.y}}},
-              {"dimensions", {{"x", spec.w}, {"y", spec.h}}},
-              {"colourR", spec.clear.at(0)},
-              {"colourG", spec.clear.at(1)},
-              {"colourB", spec.clear.at(2)},
-              {"colourA", spec.clear.at(3)},
+             {{"position", {{"x", desc.x}, {"y", desc.y}}},
+              {"dimensions", {{"x", desc.w}, {"y", desc.h}}},
+              {"colourR", desc.clear.at(0)},
+              {"colourG", desc.clear.at(1)},
+              {"colourB", desc.clear.at(2)},
+              {"colourA", desc.clear.at(3)},
               {"name", ""}}},
-            {"mbClearBG", spec.clearBG},
-            {"mbUseFrameBuff", spec.lighting}};
+            {"mbClearBG", desc.clearBG},
+            {"mbUseFrameBuff", desc.lighting}};
 }
 
 json Object(const std::string& name, float x, float y, float z, float w, float h, json comps, float rotation)
@@ -80,9 +80,9 @@ json Object(const std::string& name, float x, float y, float z, float w, float h
     return KivTest::SceneJson::Object(name, std::move(all));
 }
 
-json CameraObject(const std::string& name, const CameraSpec& spec, float x, float y, float rotation)
+json CameraObject(const std::string& name, const CameraSpec& desc, float x, float y, float rotation)
 {
-    return Object(name, x, y, 1.0f, 1.0f, 1.0f, json::array({Camera(spec)}), rotation);
+    return Object(name, x, y, 1.0f, 1.0f, 1.0f, json::array({Camera(desc)}), rotation);
 }
 
 json Space(const std::string& name, int layer, json children, bool visible)

@@ -59,12 +59,12 @@ struct CameraSpec
 
 namespace Build
 {
-json Sprite(const SpriteSpec& spec);
-json Camera(const CameraSpec& spec);
+json Sprite(const SpriteSpec& desc);
+json Camera(const CameraSpec& desc);
 // An object with a transform at (x, y, z) of size (w, h) and the given components.
 json Object(const std::string& name, float x, float y, float z, float w, float h, json comps = json::array(),
             float rotation = 0.0f);
-json CameraObject(const std::string& name, const CameraSpec& spec, float x = 0.0f, float y = 0.0f,
+json CameraObject(const std::string& name, const CameraSpec& desc, float x = 0.0f, float y = 0.0f,
                   float rotation = 0.0f);
 json Space(const std::string& name, int layer, json children, bool visible = true);
 json Scene(json spaces);

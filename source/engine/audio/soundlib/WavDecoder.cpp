@@ -18,11 +18,11 @@ struct WavBuffer
 };
 
 // Runs SDL's converter over the file's samples; the result is float, stereo at most.
-Result convertToFloat(const SDL_AudioSpec& spec, const WavBuffer& wav, PcmData* pcm, std::string* detail)
+Result convertToFloat(const SDL_AudioSpec& desc, const WavBuffer& wav, PcmData* pcm, std::string* detail)
 {
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = desc.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, desc.format, desc.channels, desc.freq, AUDIO_F32SYS, channels, desc.freq) < 0)
     {
         *detail = SDL_GetError();
         return ERR_FORMAT;
@@ -50,7 +50,7 @@ Result convertToFloat(const SDL_AudioSpec& spec, const WavBuffer& wav, PcmData* 
         *detail = "the file holds no samples";
         return ERR_FORMAT;
     }
-    pcm->rate = spec.freq;
+    pcm->rate = desc.freq;
     pcm->channels = channels;
     pcm->samples.resize(frames * channels);
     std::memcpy(pcm->samples.data(), work.get(), pcm->samples.size() * sizeof(float));
@@ -67,15 +67,15 @@ Result decodeWavFile(const char* path, PcmData* pcm, std::string* detail)
         *detail = SDL_GetError();
         return ERR_FILE_NOTFOUND;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec desc;
     WavBuffer wav;
     // SDL closes the file whatever the outcome (freesrc = 1).
-    if (!SDL_LoadWAV_RW(file, 1, &spec, &wav.data, &wav.length))
+    if (!SDL_LoadWAV_RW(file, 1, &desc, &wav.data, &wav.length))
     {
         *detail = SDL_GetError();
         return ERR_FORMAT;
     }
-    if (spec.freq <= 0 || spec.channels == 0)
+    if (desc.freq <= 0 || desc.channels == 0)
     {
         *detail = "the file has no sample rate or no channels";
         return ERR_FORMAT;
@@ -85,7 +85,7 @@ Result decodeWavFile(const char* path, PcmData* pcm, std::string* detail)
         *detail = "the file holds no samples";
         return ERR_FORMAT;
     }
-    return convertToFloat(spec, wav, pcm, detail);
+    return convertToFloat(desc, wav, pcm, detail);
 }
 
 } // namespace KivSound::detail

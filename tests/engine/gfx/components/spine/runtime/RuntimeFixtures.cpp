@@ -7,15 +7,15 @@ namespace KivSpineTest
 {
 using namespace KivSpine;
 
-Loaded loadCharacter(const SkeletonGen::CharacterSpec& spec)
+Loaded loadCharacter(const SkeletonGen::CharacterSpec& desc)
 {
     Loaded loaded;
-    const SkeletonGen::AtlasLayout layout = spec.layoutAtlas();
-    loaded.atlas = Atlas::fromText(spec.atlasText(layout), "mem", nullptr, false, &loaded.error);
+    const SkeletonGen::AtlasLayout layout = desc.layoutAtlas();
+    loaded.atlas = Atlas::fromText(desc.atlasText(layout), "mem", nullptr, false, &loaded.error);
     if (!loaded.atlas) return loaded;
     SkeletonJson json(loaded.atlas.get());
     json.setPrintWarnings(false);
-    loaded.data = json.readSkeletonData(spec.skeletonJson().dump());
+    loaded.data = json.readSkeletonData(desc.skeletonJson().dump());
     loaded.error = json.getError();
     return loaded;
 }

@@ -24,7 +24,7 @@ struct Loaded
 };
 
 // A character from the builder, read through the text atlas and skeleton JSON readers.
-Loaded loadCharacter(const SkeletonGen::CharacterSpec& spec);
+Loaded loadCharacter(const SkeletonGen::CharacterSpec& desc);
 
 // One 64 x 64 page with 32 x 32 regions "a", "b" and "c".
 extern const char* const kTinyAtlas;
