@@ -257,7 +257,7 @@ namespace
 {
 // Parts and meshes each add a slot, drawn in the order they are added; their image is
 // named after the slot unless given.
-template <typename Spec> size_t addSlot(std::vector<Spec>& list, Spec desc)
+template <typename Desc> size_t addSlot(std::vector<Desc>& list, Desc desc)
 {
     if (desc.image.empty()) desc.image = desc.slot;
     list.push_back(std::move(desc));
