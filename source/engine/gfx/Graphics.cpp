@@ -235,9 +235,13 @@ void Graphics::UpdateRenderables()
 {
     // A renderable's update may destroy objects; their memory waits until the walk is over.
     DeletionScope scope;
-    for (int layer : mRenderables.LayersHighestFirst())
-        for (Renderable* renderable : mRenderables.Copy(layer))
+    mRenderables.LayersHighestFirst(mLayerScratch);
+    for (int layer : mLayerScratch)
+    {
+        mRenderables.CopyInto(layer, mUpdateScratch);
+        for (Renderable* renderable : mUpdateScratch)
             if (IsLive(renderable) && renderable->mbIsEnabled.value) renderable->Update();
+    }
 }
 
 void Graphics::Render(bool clearWindowFirst)
@@ -256,10 +260,12 @@ void Graphics::Render(bool clearWindowFirst)
         ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glEnable(GL_SCISSOR_TEST);
-    for (int layer : mCameras.LayersHighestFirst())
+    mCameras.LayersHighestFirst(mLayerScratch);
+    for (int layer : mLayerScratch)
     {
         if (IsSpaceHidden(layer)) continue;
-        for (Camera* camera : mCameras.Copy(layer))
+        mCameras.CopyInto(layer, mCameraScratch);
+        for (Camera* camera : mCameraScratch)
             if (IsLive(camera) && camera->IsActive()) DrawCamera(camera, layer, drawable);
     }
     DrawDebugLines(drawable);

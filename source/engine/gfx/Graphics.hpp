@@ -174,6 +174,10 @@ private:
     unsigned mDrawCalls = 0;
     // The layer being drawn, copied into a list kept from frame to frame.
     std::vector<Renderable*> mDrawList;
+    // Copies the passes walk (entries may come and go meanwhile), kept so a frame allocates nothing.
+    std::vector<int> mLayerScratch;
+    std::vector<Renderable*> mUpdateScratch;
+    std::vector<Camera*> mCameraScratch;
 };
 
 } // namespace Kiv

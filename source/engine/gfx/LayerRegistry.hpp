@@ -67,17 +67,23 @@ public:
             Add(entry, layer);
     }
 
-    // A copy of a layer's list, so the caller may walk it while entries come and go (a layer with
-    // no list gets an empty one).
-    List Copy(int layer) { return mLists[layer]; }
+    // Copies a layer's list into `out` (empty for a layer with no list), so the caller may walk it
+    // while entries come and go; `out` keeps its storage from frame to frame.
+    void CopyInto(int layer, List& out) const
+    {
+        const auto it = mLists.find(layer);
+        if (it == mLists.end())
+            out.clear();
+        else
+            out.assign(it->second.begin(), it->second.end());
+    }
     const std::map<int, List>& Lists() const { return mLists; }
     // The layers in drawing order: highest first, so layer 0 is drawn last and lies on top.
-    std::vector<int> LayersHighestFirst() const
+    void LayersHighestFirst(std::vector<int>& out) const
     {
-        std::vector<int> layers;
+        out.clear();
         for (auto it = mLists.rbegin(); it != mLists.rend(); ++it)
-            layers.push_back(it->first);
-        return layers;
+            out.push_back(it->first);
     }
     template <class F> void ForEach(F&& visit) const
     {
