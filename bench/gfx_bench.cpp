@@ -1,6 +1,6 @@
 // Drawing many quads under Xvfb (Mesa's llvmpipe): N sprites on four pictures, and one emitter of
 // 5000 live particles, drawn per renderable (every quad its own draw with its uniforms and two
-// buffer uploads) and batched (one instanced draw per run of shared state). The time is the CPU
+// buffer uploads) and batched (one draw per run of shared state). The time is the CPU
 // side of one render pass up to glFinish; "draws" counts the draw calls of the pass.
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/components/ParticleEmitter.hpp"

@@ -122,7 +122,7 @@ public:
 
     // ---- drawing path ----
     // Batched (the default): runs of plain quads sharing program, texture, blend function and wrap
-    // mode are drawn with one instanced draw each; off, every renderable draws itself. Both give
+    // mode are drawn with one draw each; off, every renderable draws itself. Both give
     // the same picture.
     void SetBatching(bool on) { mbBatching = on; }
     bool GetBatching() const { return mbBatching; }
