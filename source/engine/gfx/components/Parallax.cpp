@@ -21,12 +21,6 @@ bool IsRegistered(const Camera* camera)
             if (entry == camera) return true;
     return false;
 }
-
-// The followed camera object's local position (its transform as the camera reads it now).
-const TransformComp* FollowedTransform(const Camera& followed)
-{
-    return followed.GetTransform();
-}
 } // namespace
 
 void FollowedCamera::Set(Camera* camera)
@@ -61,38 +55,45 @@ Camera* FindCameraObject(const std::string& objectName)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Parallax
+// CameraFollower
 
-Parallax::Parallax()
+CameraFollower::CameraFollower()
 {
     m_follow_cam_name.value = kMainCamera;
-    m_coefficent.value = 1.0f;
 }
 
-bool Parallax::FindCamera()
+bool CameraFollower::FindCamera()
 {
     return mFollowed.Find(m_follow_cam_name.value);
 }
 
-void Parallax::Initialize()
+void CameraFollower::Initialize()
 {
     // A camera of a space not initialised yet is not registered: it is taken on a later frame.
     if (!FindCamera()) return;
     if (Camera* followed = mFollowed.Get()) Place(*followed);
 }
 
-void Parallax::Update()
+void CameraFollower::Update()
 {
     if (Camera* followed = mFollowed.Get())
-        Place(*followed);
+        Follow(*followed);
     else
         FindCamera();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parallax
+
+Parallax::Parallax()
+{
+    m_coefficent.value = 1.0f;
 }
 
 void Parallax::Place(Camera& followed)
 {
     TransformComp* own = mOwner ? mOwner->GetComponent<TransformComp>() : nullptr;
-    const TransformComp* target = FollowedTransform(followed);
+    const TransformComp* target = followed.GetTransform();
     if (!own || !target) return;
     // The followed position itself is scaled, not its distance from where it started.
     const glm::vec3& f = target->Local().position;
@@ -105,37 +106,14 @@ void Parallax::Place(Camera& followed)
 // ---------------------------------------------------------------------------------------------
 // CameraSync
 
-CameraSync::CameraSync()
+void CameraSync::Follow(Camera& followed)
 {
-    m_follow_cam_name.value = kMainCamera;
-}
-
-bool CameraSync::FindCamera()
-{
-    return mFollowed.Find(m_follow_cam_name.value);
-}
-
-void CameraSync::Initialize()
-{
-    // A camera of a space not initialised yet is not registered: it is taken on a later frame.
-    if (!FindCamera()) return;
-    if (Camera* followed = mFollowed.Get()) Place(*followed);
-}
-
-void CameraSync::Update()
-{
-    Camera* followed = mFollowed.Get();
-    if (!followed)
-    {
-        FindCamera();
-        return;
-    }
-    Place(*followed);
+    Place(followed);
     Camera* own = mOwner ? mOwner->GetComponent<Camera>() : nullptr;
-    if (!own || own == followed) return;
-    own->mViewRect.value = followed->mViewRect.value;
+    if (!own || own == &followed) return;
+    own->mViewRect.value = followed.mViewRect.value;
     Viewport& view = own->mViewport.value;
-    const Viewport& source = followed->mViewport.value;
+    const Viewport& source = followed.mViewport.value;
     view.SetBaseName(source.GetName());
     view.position = source.position;
     view.dimensions = source.dimensions;
@@ -144,7 +122,7 @@ void CameraSync::Update()
 void CameraSync::Place(Camera& followed)
 {
     TransformComp* own = mOwner ? mOwner->GetComponent<TransformComp>() : nullptr;
-    const TransformComp* target = FollowedTransform(followed);
+    const TransformComp* target = followed.GetTransform();
     if (!own || !target) return;
     own->Local().position.x = target->Local().position.x;
     own->Local().position.y = target->Local().position.y;

@@ -36,17 +36,13 @@ private:
 // The Camera of the object of that name in any space (layer order); null when there is none.
 Camera* FindCameraObject(const std::string& objectName);
 
-class Parallax : public IComp
+// What both followers share: the followed camera's object name, finding the camera, and the
+// frame step (without a followed camera: look for it and place nothing this frame).
+class CameraFollower : public IComp
 {
-    KIV_TYPE(Parallax, IComp, "Kiv::Parallax")
 public:
-    Parallax();
-
     // Finds the followed camera and, when found, places the owner at once.
     void Initialize() override;
-    // Without a followed camera: looks for it (and places nothing this frame); otherwise places
-    // the owner at F x k + S (F the followed camera object's position, S its starting position,
-    // k the coefficient); z, scale and rotation stay.
     void Update() override;
     void Shutdown() override {}
     bool IsEditable() const override { return true; }
@@ -57,37 +53,41 @@ public:
     Camera* GetFollowedCamera() { return mFollowed.Get(); }
 
     Property<std::string> m_follow_cam_name{"m_follow_cam_name", mProps};
-    Property<float> m_coefficent{"m_coefficent", mProps};
+
+protected:
+    CameraFollower();
+    // Moves the owner after the followed camera's object.
+    virtual void Place(Camera& followed) = 0;
+    // The frame step with a followed camera; placing the owner unless a follower does more.
+    virtual void Follow(Camera& followed) { Place(followed); }
 
 private:
-    void Place(Camera& followed);
-
     FollowedCamera mFollowed;
 };
 
-class CameraSync : public IComp
+class Parallax : public CameraFollower
 {
-    KIV_TYPE(CameraSync, IComp, "Kiv::CameraSync")
+    KIV_TYPE(Parallax, IComp, "Kiv::Parallax")
 public:
-    CameraSync();
+    Parallax();
 
-    // Finds the followed camera and, when found, moves the owner onto it.
-    void Initialize() override;
-    // Without a followed camera: looks for it; otherwise moves the owner onto it (x and y) and
-    // gives the owner's Camera the followed one's view size and viewport (its colour excepted).
-    void Update() override;
-    void Shutdown() override {}
-    bool IsEditable() const override { return true; }
-
-    bool FindCamera();
-    Camera* GetFollowedCamera() { return mFollowed.Get(); }
-
-    Property<std::string> m_follow_cam_name{"m_follow_cam_name", mProps};
+    Property<float> m_coefficent{"m_coefficent", mProps};
 
 private:
-    void Place(Camera& followed);
+    // Places the owner at F x k + S (F the followed camera object's position, S its starting
+    // position, k the coefficient); z, scale and rotation stay.
+    void Place(Camera& followed) override;
+};
 
-    FollowedCamera mFollowed;
+class CameraSync : public CameraFollower
+{
+    KIV_TYPE(CameraSync, IComp, "Kiv::CameraSync")
+private:
+    // Moves the owner onto the followed camera's object (x and y).
+    void Place(Camera& followed) override;
+    // Places the owner and gives its Camera the followed one's view size and viewport (its colour
+    // excepted).
+    void Follow(Camera& followed) override;
 };
 
 } // namespace Kiv
