@@ -1,5 +1,7 @@
 #include "support/EngineHarness.hpp"
 
+#include "scenegen/SceneBuilder.hpp"
+
 #include "engine/core/Configuration.hpp"
 #include "engine/core/KivEngine.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -35,6 +37,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
 
     Kiv::KivEngine::SetOptions({.headless = !options.window});
     Kiv::ProjectConfigurationSystem::Instance()->Initialize();
+    Kiv::ProjectConfigurationSystem::Instance()->developerMode = options.developerMode;
     mStarted = Kiv::KivEngine::Instance()->Initialize();
 }
 
@@ -102,38 +105,27 @@ namespace SceneJson
 {
 json Transform(float x, float y, float z, float sx, float sy)
 {
-    return {{"__type", "Kiv::TransformComp"},
-            {"mLocal",
-             {{"pos", {{"x", x}, {"y", y}, {"z", z}}},
-              {"rot", 0.0},
-              {"scale", {{"x", sx}, {"y", sy}, {"z", 1.0}}}}}};
+    return SceneGen::Transform(x, y, z, sx, sy);
 }
 
 json Object(const std::string& name, json comps, json children)
 {
-    return {{"name", name},
-            {"spaceid", -1},
-            {"id", 0},
-            {"tags", nullptr},
-            {"comps", std::move(comps)},
-            {"children", std::move(children)}};
+    json object = SceneGen::Obj(name).Json();
+    object["comps"] = std::move(comps);
+    object["children"] = std::move(children);
+    return object;
 }
 
 json Space(const std::string& name, int layer, json children)
 {
-    json comps = json::array({json{{"__type", "Kiv::SpaceRenderComp"}, {"mbDefaultRenderState", true}},
-                              json{{"__type", "Kiv::IComp"}}});
-    json space = Object(name, std::move(comps), std::move(children));
-    space["spaceid"] = layer;
+    json space = SceneGen::Space(name, layer);
+    space["children"] = std::move(children);
     return space;
 }
 
 json Scene(const std::string& name, json spaces)
 {
-    return {{"resources",
-             {{"ResourceBundles", json::array()}, {"ResourceTypeMap", json::array()}, {"Version", 1}}},
-            {"sceneName", name},
-            {"spaces", std::move(spaces)}};
+    return SceneGen::Scene(name, std::move(spaces));
 }
 } // namespace SceneJson
 

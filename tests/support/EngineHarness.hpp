@@ -25,6 +25,8 @@ struct HarnessOptions
     // Copies these folders of the game's own content (e.g. "Resources/Shaders") into the working
     // folder.
     std::vector<std::string> gameContent;
+    // The developer keys work in tests unless a test turns them off.
+    bool developerMode = true;
 };
 
 // Everything of the game's own content that its demo scene uses, for suites that load "demo".

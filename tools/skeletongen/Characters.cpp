@@ -245,20 +245,37 @@ CharacterSpec demoHero()
     return hero;
 }
 
+namespace
+{
+// Every character the tool writes, by name; a family defined in a file of its own adds a line.
+using Maker = CharacterSpec (*)();
+const std::vector<std::pair<std::string, Maker>>& Makers()
+{
+    static const std::vector<std::pair<std::string, Maker>> makers = {
+        {"test_rig", testRig},
+        {"demo_hero", demoHero},
+    };
+    return makers;
+}
+} // namespace
+
 std::vector<std::string> characterNames()
 {
-    return {"test_rig", "demo_hero"};
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : Makers())
+        names.push_back(name);
+    return names;
 }
 
 bool character(const std::string& name, CharacterSpec& out)
 {
-    if (name == "test_rig")
-        out = testRig();
-    else if (name == "demo_hero")
-        out = demoHero();
-    else
-        return false;
-    return true;
+    for (const auto& [known, maker] : Makers())
+        if (known == name)
+        {
+            out = maker();
+            return true;
+        }
+    return false;
 }
 
 } // namespace SkeletonGen

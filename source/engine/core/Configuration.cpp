@@ -125,6 +125,9 @@ void ProjectConfigurationSystem::Load()
         const json document = json::parse(*text);
         const json& scene = JsonRules::Member(document, "DefaultScene");
         if (!scene.is_null()) defaultScene = JsonRules::ReadString(scene);
+        const json& developer = JsonRules::Member(document, "DeveloperMode");
+        mbDeveloperModeInFile = !developer.is_null();
+        if (mbDeveloperModeInFile) developerMode = JsonRules::ReadBool(developer);
     }
     catch (const json::exception& e)
     {
@@ -134,7 +137,14 @@ void ProjectConfigurationSystem::Load()
 
 bool ProjectConfigurationSystem::Save() const
 {
-    return WriteTextFileAtomically(kFileName, json{{"DefaultScene", defaultScene}}.dump());
+    json document{{"DefaultScene", defaultScene}};
+    if (mbDeveloperModeInFile || developerMode) document["DeveloperMode"] = developerMode;
+    return WriteTextFileAtomically(kFileName, document.dump());
+}
+
+bool IsDeveloperMode()
+{
+    return ProjectConfigurationSystem::Exists() && ProjectConfigurationSystem::Instance()->developerMode;
 }
 
 // ---------------------------------------------------------------------------------------------

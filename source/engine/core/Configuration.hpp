@@ -1,6 +1,6 @@
 #pragma once
 // The project configuration ("project_settings.conf" in the working folder: the scene the game
-// starts with) and the player's session settings ("session_settings.conf" in the game folder:
+// starts with and whether the developer keys work) and the player's session settings ("session_settings.conf" in the game folder:
 // window size, fullscreen, three volumes and three mutes).
 #include "engine/core/ISystem.hpp"
 
@@ -21,15 +21,24 @@ public:
     // A missing file or key leaves the name as it was; a file that is not valid JSON, or a name
     // that is not text, is reported and ignored.
     void Load();
-    // Writes {"DefaultScene": name} compactly (through a temporary file).
+    // Writes {"DefaultScene": name} compactly (through a temporary file), with "DeveloperMode"
+    // when the file had that key or the mode is on.
     bool Save() const;
 
     std::string defaultScene;
+    // Developer keys and shortcuts work only while this is on: off in the shipped settings, on in
+    // the tests and in editor runs. Read from "DeveloperMode" (a missing key leaves it off).
+    bool developerMode = false;
 
 private:
     friend class TSystem<ProjectConfigurationSystem>;
     ProjectConfigurationSystem() = default;
+
+    bool mbDeveloperModeInFile = false;
 };
+
+// Whether developer keys and shortcuts work in this run.
+bool IsDeveloperMode();
 
 // An empty system object; the settings themselves go through the functions below.
 class SessionConfig : public TSystem<SessionConfig>

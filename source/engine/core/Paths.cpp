@@ -57,4 +57,15 @@ std::string NormalizePath(std::string path)
     return path;
 }
 
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || name.size() > kMaxPlainNameLength) return false;
+    for (const char c : name)
+    {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
 } // namespace Kiv

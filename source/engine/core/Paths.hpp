@@ -1,6 +1,7 @@
 #pragma once
 // Where the game keeps its files, and small helpers that cut file names apart.
 #include <string>
+#include <string_view>
 
 namespace Kiv
 {
@@ -21,6 +22,12 @@ std::string GetFileName(const std::string& path);
 std::string StripExtension(const std::string& name);
 // The source path with the part it shares with the working folder removed.
 std::string StripWorkingDirectory(const std::string& sourcePath);
+// Whether a name typed or stored in a file (a scene, a space, a door) may be glued into a path
+// such as "Resources/Scenes/" + name + ".scene": 1 to kMaxPlainNameLength letters, digits, "_"
+// and "-", so it can never reach a file outside its folder.
+constexpr std::size_t kMaxPlainNameLength = 64;
+bool IsPlainName(std::string_view name);
+
 // Data files may name paths with "\"; turns them into "/" before a file is opened.
 std::string NormalizePath(std::string path);
 

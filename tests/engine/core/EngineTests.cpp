@@ -143,10 +143,26 @@ TEST(Settings, ABrokenFileGivesDefaultsAndTheWriteRoundTrips)
 
     KivTest::WriteFile(ProjectConfigurationSystem::kFileName, R"({"DefaultScene": 5})");
     ProjectConfigurationSystem::Instance()->defaultScene = "kept";
+    ProjectConfigurationSystem::Instance()->developerMode = false;
     ProjectConfigurationSystem::Instance()->Load();
     EXPECT_EQ(ProjectConfigurationSystem::Instance()->defaultScene, "kept");
     ASSERT_TRUE(ProjectConfigurationSystem::Instance()->Save());
     EXPECT_EQ(KivTest::ReadFile(ProjectConfigurationSystem::kFileName), R"({"DefaultScene":"kept"})");
+}
+
+TEST(Settings, DeveloperModeIsReadFromTheProjectFileAndKeptWhenSaving)
+{
+    KivTest::EngineHarness engine;
+    EXPECT_TRUE(IsDeveloperMode()); // the tests run with the developer keys on
+    ProjectConfigurationSystem& project = *ProjectConfigurationSystem::Instance();
+    KivTest::WriteFile(ProjectConfigurationSystem::kFileName, R"({"DefaultScene": "a", "DeveloperMode": false})");
+    project.Load();
+    EXPECT_FALSE(IsDeveloperMode());
+    ASSERT_TRUE(project.Save());
+    EXPECT_EQ(KivTest::ReadFile(ProjectConfigurationSystem::kFileName), R"({"DefaultScene":"a","DeveloperMode":false})");
+    KivTest::WriteFile(ProjectConfigurationSystem::kFileName, R"({"DeveloperMode": "yes"})");
+    project.Load();
+    EXPECT_FALSE(IsDeveloperMode());
 }
 
 TEST(Program, ASecondInstanceExitsAtOnce)

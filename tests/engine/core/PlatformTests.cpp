@@ -21,6 +21,18 @@ TEST(Paths, FileNameAndExtension)
     EXPECT_EQ(NormalizePath(".\\Resources\\Scenes\\a.scene"), "./Resources/Scenes/a.scene");
 }
 
+TEST(Paths, PlainNamesAreTheOnlyOnesGluedIntoPaths)
+{
+    for (const char* good : {"tutorial", "TitleScreen", "room_2", "boss-fight", "A", "0"})
+        EXPECT_TRUE(IsPlainName(good)) << good;
+    for (const char* bad : {"", "..", "../etc", "a/b", "a\\b", "/abs", "C:x", "room.scene", "a b", "na\xc3\xafve",
+                            "tab\t"})
+        EXPECT_FALSE(IsPlainName(bad)) << bad;
+    EXPECT_TRUE(IsPlainName(std::string(kMaxPlainNameLength, 'x')));
+    EXPECT_FALSE(IsPlainName(std::string(kMaxPlainNameLength + 1, 'x')));
+    EXPECT_FALSE(IsPlainName(std::string_view("a\0b", 3)));
+}
+
 TEST(Paths, DocumentsFolderFollowsXdgThenHome)
 {
     KivTest::TempFolder home("home");

@@ -1,0 +1,51 @@
+#include "scenegen/Content.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+namespace SceneGen
+{
+
+void AddEngineContent(Content& content)
+{
+    content.archetypes["DestroyPart"] = Obj("DestroyPart").Add(Transform(0, 0, 1, 20, 20)).Json();
+}
+
+Content AllContent()
+{
+    Content content;
+    AddEngineContent(content);
+    return content;
+}
+
+namespace
+{
+bool WriteDocument(const std::filesystem::path& path, const json& document, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << document.dump(4);
+    if (!out)
+    {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool WriteContent(const Content& content, const std::string& gameFolder, std::string* error)
+{
+    const std::filesystem::path resources = std::filesystem::path(gameFolder) / "Resources";
+    for (const auto& [name, scene] : content.scenes)
+        if (!WriteDocument(resources / "Scenes" / (name + ".scene"), scene, error)) return false;
+    for (const auto& [name, space] : content.spaces)
+        if (!WriteDocument(resources / "Spaces" / (name + ".space"), space, error)) return false;
+    json archetypes = json::object();
+    for (const auto& [name, archetype] : content.archetypes)
+        archetypes[name] = archetype;
+    return WriteDocument(resources / "Archetypes" / "archetypes.archs", {{"archetypes", archetypes}}, error);
+}
+
+} // namespace SceneGen
