@@ -201,8 +201,9 @@ namespace FieldDetail
 
 std::size_t EditEnumComboIndex(std::size_t count, std::size_t shown,
                                const std::function<const std::string&(std::size_t)>& nameOf,
-                               const std::string& label)
+                               const std::string& label, bool* picked)
 {
+    if (picked) *picked = false;
     RowLabel(label);
     if (count == 0)
     {
@@ -225,6 +226,7 @@ std::size_t EditEnumComboIndex(std::size_t count, std::size_t shown,
             if (ImGui::Selectable(nameOf(i).c_str(), i == current))
             {
                 current = i;
+                if (picked) *picked = true;
                 ImGui::CloseCurrentPopup();
             }
             ImGui::PopID();

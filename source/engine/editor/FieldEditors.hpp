@@ -67,6 +67,11 @@ std::shared_ptr<TResource<Texture>> EditTextureResource(std::shared_ptr<TResourc
 // one closes it. Returns the value of the entry shown or picked; with an empty table, current.
 template <class V>
 V EditEnumCombo(const std::vector<std::pair<std::string, V>>& table, V current, const std::string& label);
+// The same combo, but the value changes only when an entry is picked: a value the table does not
+// hold shows as the first entry and stays as it is. Returns whether an entry was picked.
+template <class V>
+bool EditEnumComboOnPick(const std::vector<std::pair<std::string, V>>& table, V& value,
+                         const std::string& label);
 
 // A disabled "(?)" whose tooltip shows the text, wrapped at 35 font sizes.
 void HelpMarker(const std::string& text);
@@ -84,10 +89,17 @@ template <class T> void OfferResourceDrag(const std::shared_ptr<TResource<T>>* r
 
 namespace FieldDetail
 {
-// The enum combo over names: the index picked, else shown.
+// The enum combo over names: the index picked, else shown; picked tells which.
 std::size_t EditEnumComboIndex(std::size_t count, std::size_t shown,
                                const std::function<const std::string&(std::size_t)>& nameOf,
-                               const std::string& label);
+                               const std::string& label, bool* picked = nullptr);
+// The first entry holding the value, else 0.
+template <class V> std::size_t ShownEntry(const std::vector<std::pair<std::string, V>>& table, V value)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].second == value) return i;
+    return 0;
+}
 // The reference a resource payload of that type points to; empty for any other payload.
 const void* AcceptResourcePayload(const std::string& typeName);
 } // namespace FieldDetail
@@ -95,16 +107,22 @@ const void* AcceptResourcePayload(const std::string& typeName);
 template <class V>
 V EditEnumCombo(const std::vector<std::pair<std::string, V>>& table, V current, const std::string& label)
 {
-    std::size_t shown = 0;
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].second == current)
-        {
-            shown = i;
-            break;
-        }
-    const std::size_t picked = FieldDetail::EditEnumComboIndex(
-        table.size(), shown, [&table](std::size_t i) -> const std::string& { return table[i].first; }, label);
-    return picked < table.size() ? table[picked].second : current;
+    const std::size_t chosen = FieldDetail::EditEnumComboIndex(
+        table.size(), FieldDetail::ShownEntry(table, current),
+        [&table](std::size_t i) -> const std::string& { return table[i].first; }, label);
+    return chosen < table.size() ? table[chosen].second : current;
+}
+
+template <class V>
+bool EditEnumComboOnPick(const std::vector<std::pair<std::string, V>>& table, V& value,
+                         const std::string& label)
+{
+    bool picked = false;
+    const std::size_t chosen = FieldDetail::EditEnumComboIndex(
+        table.size(), FieldDetail::ShownEntry(table, value),
+        [&table](std::size_t i) -> const std::string& { return table[i].first; }, label, &picked);
+    if (picked) value = table[chosen].second;
+    return picked;
 }
 
 template <class T> std::shared_ptr<TResource<T>> AcceptResourceDrop()

@@ -199,6 +199,23 @@ TEST(FieldEditors, EnumComboShowsTheFirstEntryForAnUnknownValueUntilAPick)
     EXPECT_EQ(untouched, 5);
 }
 
+TEST(FieldEditors, EnumComboOnPickKeepsAnUnknownValueUntilAPick)
+{
+    const std::vector<std::pair<std::string, int>> table = {{"Point", 0}, {"Rectangle", 1}};
+    ImGuiHarness ui;
+    int value = 9;
+    bool picked = false;
+    auto panel = [&] { picked = EditEnumComboOnPick(table, value, "Shape") || picked; };
+    ui.Frames(2, panel);
+    EXPECT_EQ(value, 9) << "shown as the first entry, kept as it is";
+    EXPECT_TRUE(ui.HasText("Point"));
+    ASSERT_TRUE(ui.Click("Shape", panel));
+    ui.Frame(panel);
+    ASSERT_TRUE(ui.Click("Point", panel));
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(value, 0) << "picking the entry shown takes it";
+}
+
 TEST(FieldEditors, EnumComboTakesTablesLongerThanSixteen)
 {
     std::vector<std::pair<std::string, unsigned>> table;
