@@ -4,15 +4,25 @@
 // "main_cam" and "cam2", a listener, the object "Lamp"), the ImGui harness the panel is drawn in,
 // and the editor hooks answered as the editor's windows would (the colour picker paints the colour
 // it is given, the collision-table window counts its openings).
+//
+// The panels are tested row by row from tables (one file of rows per component family): each row
+// is used as a person would, and the component's JSON must change under that row's key alone, read
+// back into a fresh component the same, and the running state the row stands for must follow.
 #include "support/EngineHarness.hpp"
 #include "support/ImGuiHarness.hpp"
 
 #include "engine/gfx/Color.hpp"
 #include "engine/resources/IResource.hpp"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Kiv
 {
@@ -61,6 +71,90 @@ private:
     std::shared_ptr<Kiv::TResource<Kiv::Texture>> mDropTexture;
     int mTableOpenings = 0;
     int mScenes = 0;
+};
+
+// What is done to a row.
+struct Action
+{
+    enum Kind
+    {
+        Click,        // a check box or a button
+        Type,         // text typed into a field (the index-th field of the row), then Enter
+        TypeAndLeave, // the same, ended by clicking elsewhere (multi-line fields)
+        Pick,         // a combo opened and the entry named text picked
+        Paint,        // the colour swatch clicked: the picker paints kPaint
+        Drop,         // the texture kDroppedTexture dropped on the row
+        SlideLeft,    // a slider's first half dragged to its minimum
+        SlideRight,   // ... to its maximum
+    };
+    Kind kind;
+    std::string text = {};
+    int index = 0;
+};
+Action Click();
+Action Type(std::string text, int index = 0);
+Action TypeAndLeave(std::string text);
+Action Pick(std::string entry);
+Action Paint();
+Action Drop();
+Action SlideLeft();
+Action SlideRight();
+
+using Check = std::function<void(Kiv::IComp&, PanelRig&)>;
+
+struct RowCase
+{
+    std::string type;
+    std::string label;
+    Action action;
+    // The JSON pointers the row may change (a pointer covers what lies below it); at least one thing
+    // changes. Empty: the JSON stays as it is.
+    std::vector<std::string> changes;
+    // Properties of the component beyond its defaults.
+    json setup = json::object();
+    // What the running state must show afterwards.
+    Check check = nullptr;
+    // Rows used first (a section opened, a value typed), before the JSON is taken.
+    std::vector<std::pair<std::string, Action>> before = {};
+
+    RowCase&& With(json properties) &&
+    {
+        setup = std::move(properties);
+        return std::move(*this);
+    }
+    RowCase&& Expect(Check state) &&
+    {
+        check = std::move(state);
+        return std::move(*this);
+    }
+    RowCase&& After(std::string firstLabel, Action first) &&
+    {
+        before.emplace_back(std::move(firstLabel), std::move(first));
+        return std::move(*this);
+    }
+};
+RowCase Row(std::string type, std::string label, Action action, std::vector<std::string> changes = {});
+std::ostream& operator<<(std::ostream& out, const RowCase& row);
+
+// Uses a row of the component's panel.
+void Perform(PanelRig& rig, Kiv::IComp* component, const std::string& label, const Action& action);
+
+template <class T> T& As(Kiv::IComp& component)
+{
+    return static_cast<T&>(component);
+}
+
+// The row tables share one test, run once per family; each family has a rig of its own.
+class Panels : public ::testing::TestWithParam<RowCase>
+{
+protected:
+    static void SetUpTestSuite() { sRig = new PanelRig(); }
+    static void TearDownTestSuite()
+    {
+        delete sRig;
+        sRig = nullptr;
+    }
+    static inline PanelRig* sRig = nullptr;
 };
 
 } // namespace PanelTest
