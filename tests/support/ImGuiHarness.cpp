@@ -154,18 +154,25 @@ void ImGuiHarness::RunFrame(const Draw& draw)
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::Begin("Panel", nullptr,
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
-        draw();
+        DrawCounted(draw);
         ImGui::End();
     }
     else
     {
-        draw();
+        DrawCounted(draw);
     }
     ImGui::Render();
     sRecording = nullptr;
     mDrawnOnce = true;
     // Typed characters and the wheel are taken by one frame.
     ImGui::GetIO().MouseWheel = 0.0f;
+}
+
+void ImGuiHarness::DrawCounted(const Draw& draw)
+{
+    const std::size_t first = mItems.size();
+    draw();
+    mDrawnItems = static_cast<int>(mItems.size() - first);
 }
 
 void ImGuiHarness::Frame(const Draw& draw)
