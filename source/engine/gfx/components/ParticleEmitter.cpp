@@ -559,6 +559,13 @@ void EditColorRange(Color& color, const std::string& label)
     color = Color(EditVec4(color.ToVec4(), label));
 }
 
+// "<shape> size" and "<shape> offset".
+void EditSizeAndOffset(EmitterProperties& p, const std::string& shape)
+{
+    p.ShapeSize = EditVec2(p.ShapeSize, shape + " size");
+    p.ShapeOffset = EditVec2(p.ShapeOffset, shape + " offset");
+}
+
 void EditShapeRows(EmitterProperties& p)
 {
     static const std::vector<std::pair<std::string, int>> shapes = []
@@ -573,12 +580,10 @@ void EditShapeRows(EmitterProperties& p)
     switch (p.EmitShapeType)
     {
     case kEmitRectangle:
-        p.ShapeSize = EditVec2(p.ShapeSize, "Rectangle size");
-        p.ShapeOffset = EditVec2(p.ShapeOffset, "Rectangle offset");
+        EditSizeAndOffset(p, "Rectangle");
         break;
     case kEmitCircle:
-        p.ShapeSize = EditVec2(p.ShapeSize, "Circle size");
-        p.ShapeOffset = EditVec2(p.ShapeOffset, "Circle offset");
+        EditSizeAndOffset(p, "Circle");
         p.ShapeAngleStart = EditFloat(p.ShapeAngleStart, "Minimum angle");
         p.ShapeAngleEnd = EditFloat(p.ShapeAngleEnd, "Maximum angle");
         break;
@@ -587,8 +592,7 @@ void EditShapeRows(EmitterProperties& p)
         p.LineEnd = EditVec2(p.LineEnd, "Line end");
         break;
     case kEmitTriangle:
-        p.ShapeSize = EditVec2(p.ShapeSize, "Triangle size");
-        p.ShapeOffset = EditVec2(p.ShapeOffset, "Triangle offset");
+        EditSizeAndOffset(p, "Triangle");
         break;
     default:
         break;
