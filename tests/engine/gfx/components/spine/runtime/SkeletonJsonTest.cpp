@@ -16,6 +16,47 @@
 using namespace KivSpine;
 using namespace KivSpineTest;
 
+namespace
+{
+const std::string kBone = R"({"name": "root"})";
+const std::string kSlot = R"({"name": "s", "bone": "root"})";
+
+// Slot "s" showing a mesh "m" of three vertices (other vertices and extra fields when
+// given), an animation "anim" with the given body and an event "Hit".
+std::string meshDocument(const std::string& fields, const std::string& vertices = "[0,0, 1,0, 0,1]",
+                         const std::string& animation = "{}")
+{
+    return skeletonDocument(kBone, kSlot,
+                            R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh", "path": "a",
+                                "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": )" +
+                                vertices + (fields.empty() ? "" : ", " + fields) + "}}}}",
+                            R"("anim": )" + animation, R"("Hit": {})");
+}
+
+std::string withAnimation(const std::string& body)
+{
+    return meshDocument("", "[0,0, 1,0, 0,1]", body);
+}
+
+struct Refused
+{
+    std::string json;
+    std::string error; // a part of the expected message
+};
+
+// Every file is refused with no data and its message.
+void expectRefused(const std::vector<Refused>& cases)
+{
+    for (const Refused& c : cases)
+    {
+        Loaded loaded = loadJson(c.json);
+        EXPECT_EQ(loaded.data, nullptr) << c.json;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos)
+            << "expected '" << c.error << "', got: " << loaded.error;
+    }
+}
+} // namespace
+
 TEST(SkeletonJson, ReadsTheTestRigWithAnimationsInFileOrder)
 {
     Loaded rig = loadCharacter(SkeletonGen::testRig());
@@ -207,20 +248,7 @@ TEST(SkeletonJson, AcceptsTheOlderSkinLayout)
 
 TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
 {
-    const std::string bone = R"({"name": "root"})";
-    const std::string slot = R"({"name": "s", "bone": "root"})";
-    auto withAnimation = [&](const std::string& body)
-    {
-        return skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
-            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 1,0, 0,1]}}}})",
-                                R"("anim": )" + body, R"("Hit": {})");
-    };
-    struct Case
-    {
-        std::string json;
-        const char* error;
-    };
-    const Case cases[] = {
+    expectRefused({
         {"{\"bones\": [", "not valid JSON"},
         {"[1, 2]", "top level: must be an object"},
         {R"({"skeleton": {"spine": "4.1.00"}})", "version 4.1.00 is not supported"},
@@ -232,23 +260,25 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {R"({"bones": [{"name": "root"}, {"name": "b"}]})", "only the first bone may have no parent"},
         {R"({"bones": [{"name": "root", "x": "far"}]})", "bone 'root': 'x' must be a number"},
         {R"({"bones": [{"name": "root", "transform": "wobbly"}]})", "unknown transform mode 'wobbly'"},
-        {skeletonDocument(bone, R"({"name": "s", "bone": "arm"})"), "slot 's': bone 'arm' not found"},
-        {skeletonDocument(bone, R"({"name": "s", "bone": "root", "color": "red"})"), "must be a colour"},
-        {skeletonDocument(bone, R"({"name": "s", "bone": "root", "blend": "glow"})"), "unknown blend mode"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"x": {}}})"),
+        {skeletonDocument(kBone, R"({"name": "s", "bone": "arm"})"), "slot 's': bone 'arm' not found"},
+        {skeletonDocument(kBone, R"({"name": "s", "bone": "root", "color": "red"})"), "must be a colour"},
+        {skeletonDocument(kBone, R"({"name": "s", "bone": "root", "blend": "glow"})"), "unknown blend mode"},
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"x": {}}})"),
          "slot 'x' not found"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"r": {"path": "zz"}}}})"),
+        {skeletonDocument(kBone, kSlot,
+                          R"({"name": "default", "attachments": {"s": {"r": {"path": "zz"}}}})"),
          "region 'zz' of region attachment 'r' is not in the atlas"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,3], "vertices": [0,0, 1,0, 0,1]}}}})"),
          "triangle index 3"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [1, 7, 0,0,1, 1,0,1,0,1]}}}})"),
          "names no bone"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [5, 0,0,0,1]}}}})"),
          "is malformed"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh",
+        {skeletonDocument(kBone, kSlot,
+                          R"({"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh",
             "path": "a", "parent": "ghost"}}}})"),
          "parent mesh 'ghost' not found"},
         {withAnimation(R"({"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"),
@@ -263,63 +293,36 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}]}]})"), "leads outside"},
         {withAnimation(R"({"events": [{"name": "Miss"}]})"), "event 'Miss' is not defined"},
         {withAnimation(R"({"events": [{"name": "Hit", "int": 1.5}]})"), "'int' must be a whole number"},
-    };
-    for (const Case& c : cases)
-    {
-        Loaded loaded = loadJson(c.json);
-        EXPECT_EQ(loaded.data, nullptr) << c.json;
-        EXPECT_NE(loaded.error.find(c.error), std::string::npos)
-            << "expected '" << c.error << "', got: " << loaded.error;
-    }
+    });
 }
 
 // Counts, indices and edge entries far out of range are refused, naming the attachment or
 // key, before anything casts them to an integer or does arithmetic with them.
 TEST(SkeletonJson, NumbersFarOutOfRangeAreRefusedBeforeTheyAreUsed)
 {
-    const std::string bone = R"({"name": "root"})";
-    const std::string slot = R"({"name": "s", "bone": "root"})";
     const std::string where = "skin 'default', slot 's', attachment 'm': ";
-    // A triangle mesh of three vertices with the given extra fields (or other vertices).
-    auto mesh = [&](const std::string& fields, const std::string& vertices = "[0,0, 1,0, 0,1]")
-    {
-        return skeletonDocument(
-            bone, slot,
-            R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh", "path": "a",
-                                    "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": )" +
-                vertices + (fields.empty() ? "" : ", " + fields) + "}}}}");
-    };
-    auto withAnimation = [&](const std::string& body)
-    {
-        return skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
-            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 1,0, 0,1]}}}})",
-                                R"("anim": )" + body, R"("Hit": {})");
-    };
-    struct Case
-    {
-        std::string json;
-        std::string error;
-    };
-    const Case cases[] = {
+    expectRefused({
         // "hull" times 2 would overflow; a hull has at most every vertex.
-        {mesh(R"("hull": 1e10)"), where + "'hull' is 1e+10, out of range (0 to 3)"},
-        {mesh(R"("hull": 1073741824)"), where + "'hull' is 1073741824, out of range"},
-        {mesh(R"("hull": 4)"), where + "'hull' is 4, out of range (0 to 3)"},
-        {mesh(R"("hull": -1)"), where + "'hull' is -1, out of range"},
+        {meshDocument(R"("hull": 1e10)"), where + "'hull' is 1e+10, out of range (0 to 3)"},
+        {meshDocument(R"("hull": 1073741824)"), where + "'hull' is 1073741824, out of range"},
+        {meshDocument(R"("hull": 4)"), where + "'hull' is 4, out of range (0 to 3)"},
+        {meshDocument(R"("hull": -1)"), where + "'hull' is -1, out of range"},
         // Editor edges are vertex offsets (0, 2 or 4 here).
-        {mesh(R"("edges": [0, 2, 2, 1e10])"), where + "edge 1e+10 is not a vertex (0 to 4)"},
-        {mesh(R"("edges": [0, -2])"), where + "edge -2 is not a vertex"},
-        {mesh(R"("edges": [6, 0])"), where + "edge 6 is not a vertex"},
-        {mesh(R"("edges": [0.5, 0])"), where + "edge 0.5 is not a vertex"},
+        {meshDocument(R"("edges": [0, 2, 2, 1e10])"), where + "edge 1e+10 is not a vertex (0 to 4)"},
+        {meshDocument(R"("edges": [0, -2])"), where + "edge -2 is not a vertex"},
+        {meshDocument(R"("edges": [6, 0])"), where + "edge 6 is not a vertex"},
+        {meshDocument(R"("edges": [0.5, 0])"), where + "edge 0.5 is not a vertex"},
         // A weighted vertex count of 2^62 times 4 wraps to 0; 1e30 does not fit any integer.
-        {mesh("", "[4611686018427387904, 0,0,0,1, 1, 0,1,0,1, 1, 0,0,1,1]"),
+        {meshDocument("", "[4611686018427387904, 0,0,0,1, 1, 0,1,0,1, 1, 0,0,1,1]"),
          where + "weighted vertex 0 is malformed: bone count 4.611686e+18 with 3 influences left"},
-        {mesh("", "[1, 0,0,0,1, 1e30, 0,1,0,1, 1, 0,0,1,1]"), where + "weighted vertex 1 is malformed"},
-        {mesh("", "[1, 1e30,0,0,1, 1, 0,1,0,1, 1, 0,0,1,1]"), where + "weighted vertex 0 names no bone"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {meshDocument("", "[1, 0,0,0,1, 1e30, 0,1,0,1, 1, 0,0,1,1]"),
+         where + "weighted vertex 1 is malformed"},
+        {meshDocument("", "[1, 1e30,0,0,1, 1, 0,1,0,1, 1, 0,0,1,1]"),
+         where + "weighted vertex 0 names no bone"},
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,1e30], "vertices": [0,0, 1,0, 0,1]}}}})"),
          where + "triangle index 1e+30 is not a vertex"},
-        {skeletonDocument(bone, slot,
+        {skeletonDocument(kBone, kSlot,
                           R"({"name": "default", "attachments": {"s": {"m": {"type": "boundingbox",
             "vertexCount": 1e30, "vertices": [0,0, 1,0, 0,1]}}}})"),
          where + "'vertexCount' is 1e+30, out of range (0 to 2147483647)"},
@@ -329,17 +332,10 @@ TEST(SkeletonJson, NumbersFarOutOfRangeAreRefusedBeforeTheyAreUsed)
         {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 2147483647}]}]})"),
          "drawOrder: 'offset' is 2147483647, out of range (-1 to 1)"},
         {withAnimation(R"({"events": [{"name": "Hit", "int": 1e30}]})"), "'int' is 1e+30, out of range"},
-    };
-    for (const Case& c : cases)
-    {
-        Loaded loaded = loadJson(c.json);
-        EXPECT_EQ(loaded.data, nullptr) << c.json;
-        EXPECT_NE(loaded.error.find(c.error), std::string::npos)
-            << "expected '" << c.error << "', got: " << loaded.error;
-    }
+    });
 
     // The largest values that are in range read.
-    Loaded edge = loadJson(mesh(R"("hull": 3, "edges": [0, 2, 2, 4, 4, 0])"));
+    Loaded edge = loadJson(meshDocument(R"("hull": 3, "edges": [0, 2, 2, 4, 4, 0])"));
     ASSERT_TRUE(edge.data) << edge.error;
     const auto& read = *static_cast<MeshAttachment*>(edge.data->getDefaultSkin()->getAttachment(0, "m"));
     EXPECT_EQ(read.hullLength, 6);
