@@ -135,15 +135,19 @@ TEST(PanelsAtRest, DrawingAPanelChangesNothing)
 }
 
 // Showing a renderable's panel turns a blend mode the table does not name into the first entry,
-// "Alpha"; the particle emitter's shape, by contrast, is kept (above).
-TEST(PanelsAtRest, AnUnnamedBlendModeShowsAsAlpha)
+// "Alpha", as the combo row does; a clamping border mode (2 or 3, which the draw knows but the
+// table does not name) shows as "Repeat" and is kept.
+TEST(PanelsAtRest, UnnamedModes)
 {
     PanelRig rig;
-    Kiv::IComp* component = rig.Load({{"__type", "Kiv::Renderable"}, {"m_my_blending", 7}});
+    Kiv::IComp* component =
+        rig.Load({{"__type", "Kiv::Renderable"}, {"m_my_blending", 7}, {"mBorderMode", 2}});
     ASSERT_NE(component, nullptr);
     rig.Ui().Frame(rig.PanelOf(component));
     EXPECT_EQ(component->GetJson().at("m_my_blending"), 0);
     EXPECT_TRUE(rig.Ui().HasText("Alpha"));
+    EXPECT_EQ(component->GetJson().at("mBorderMode"), 2);
+    EXPECT_TRUE(rig.Ui().HasText("Repeat"));
 }
 
 // Components without a panel draw nothing.

@@ -605,8 +605,7 @@ void ParticleEmitter::Edit()
     mbIsVisible.value = EditBool(mbIsVisible.value, "Enable Visibility");
     mFilename.value = EditString(mFilename.value, "Change the Sprite image");
     mModColor.value = EditBool(mModColor.value, "Turn on Coloring of particles");
-    m_my_blending.value = static_cast<eBlendModes>(
-        EditEnumCombo<unsigned>(BlendModeNames, m_my_blending.value, "Blending Mode"));
+    EditBlendMode("Blending Mode");
 
     EmitterProperties& p = mEmitProperties.value;
     p.MaxActiveCount = EditInt(p.MaxActiveCount, "Max particles (-1 is no limit)");

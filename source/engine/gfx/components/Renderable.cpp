@@ -225,12 +225,23 @@ void Renderable::Edit()
     mbDebugOutline = EditBool(mbDebugOutline, "Debug Sprite Outline");
     mbSpriteFlipX.value = EditBool(mbSpriteFlipX.value, "Flip the Sprite on X-axis");
     mbSpriteFlipY.value = EditBool(mbSpriteFlipY.value, "Flip the Sprite on Y-axis");
-    m_my_blending.value = static_cast<eBlendModes>(
-        EditEnumCombo<unsigned>(BlendModeNames, m_my_blending.value, "Blending Mode: "));
+    EditBlendMode("Blending Mode: ");
     EditColor(m_modul_col.value, "Renderable Color: ");
     mRowsCols.value = EditVec2(mRowsCols.value, "Sampling rows-columns");
-    mBorderMode.value = static_cast<eBorderModes>(
-        EditEnumCombo<unsigned>(BorderModeNames, mBorderMode.value, "Sampling Border Mode"));
+    EditBorderMode();
+}
+
+void Renderable::EditBlendMode(const std::string& label)
+{
+    m_my_blending.value =
+        static_cast<eBlendModes>(EditEnumCombo<unsigned>(BlendModeNames, m_my_blending.value, label));
+}
+
+void Renderable::EditBorderMode()
+{
+    unsigned mode = mBorderMode.value;
+    if (EditEnumComboOnPick(BorderModeNames, mode, "Sampling Border Mode"))
+        mBorderMode.value = static_cast<eBorderModes>(mode);
 }
 
 } // namespace Kiv

@@ -100,6 +100,11 @@ protected:
     // The panel's picture row: a texture dropped on it is taken and becomes "filename", so the choice
     // is saved.
     void EditTexture(const std::string& label);
+    // The panels' blend-mode row (a mode without a name shows, and becomes, "Alpha").
+    void EditBlendMode(const std::string& label);
+    // The panels' border-mode row: the clamping modes, which have no names, show as "Repeat" but
+    // are kept until a mode is picked.
+    void EditBorderMode();
 
     // The steps of Draw, for derived classes that draw their own way.
     // Restores the shared quad's texture coordinates (a model of a derived class keeps its own);

@@ -139,8 +139,7 @@ void Text::Edit()
     std::snprintf(box, sizeof box, "Bounding Box dflt values: %fx%f", m_box_width, m_box_height);
     HelpMarker(box);
     mbIsVisible.value = EditBool(mbIsVisible.value, "Enable Visibility");
-    m_my_blending.value = static_cast<eBlendModes>(
-        EditEnumCombo<unsigned>(BlendModeNames, m_my_blending.value, "Blending Mode: "));
+    EditBlendMode("Blending Mode: ");
     EditColor(m_modul_col.value, "Renderable Color: ");
 
     std::string text = EditMultilineString(m_text_to_display.value, "Text to display: ");
@@ -176,8 +175,7 @@ void Text::Edit()
         if (EditBool(outlined, "Debug Sprite Outline") != outlined)
             graphics->SetRenderablesDebugDraw(!outlined);
         mRowsCols.value = EditVec2(mRowsCols.value, "Sampling rows-columns");
-        mBorderMode.value = static_cast<eBorderModes>(
-            EditEnumCombo<unsigned>(BorderModeNames, mBorderMode.value, "Sampling Border Mode"));
+        EditBorderMode();
     }
 }
 

@@ -463,8 +463,7 @@ void SpineSkeletonComp::DrawDebugBones()
 
 void SpineSkeletonComp::Edit()
 {
-    m_my_blending.value = static_cast<eBlendModes>(
-        EditEnumCombo<unsigned>(BlendModeNames, m_my_blending.value, "Blending Mode"));
+    EditBlendMode("Blending Mode");
     EditColor(m_modul_col.value, "Modulation Color");
 
     // Loading happens once the name is entered (Enter or leaving the field), not for every partial
