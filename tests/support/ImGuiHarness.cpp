@@ -85,7 +85,17 @@ extern "C"
         const bool visible = __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
         ImGuiWindow* window = GImGui ? GImGui->CurrentWindow : nullptr;
         if (sRecording && window && id != 0)
-            sRecording->RecordItem({id, {bb.Min, bb.Max}, CopyStack(window->IDStack), window->Name, visible});
+        {
+            ImRect reachable = bb;
+            reachable.ClipWith(window->ClipRect);
+            const bool reached = visible && reachable.GetWidth() > 0.0f && reachable.GetHeight() > 0.0f;
+            sRecording->RecordItem({id,
+                                    {bb.Min, bb.Max},
+                                    {reachable.Min, reachable.Max},
+                                    CopyStack(window->IDStack),
+                                    window->Name,
+                                    reached});
+        }
         return visible;
     }
 
@@ -367,7 +377,7 @@ std::optional<UiRect> ImGuiHarness::Find(const std::string& label, int index) co
 {
     int seen = 0;
     for (const Item& item : mItems)
-        if (NamedBy(item, label) && seen++ == index) return item.rect;
+        if (item.visible && NamedBy(item, label) && seen++ == index) return item.visibleRect;
     return std::nullopt;
 }
 

@@ -57,9 +57,11 @@ public:
     {
         unsigned id = 0;
         UiRect rect;
+        // The part of it inside its window's clipping rectangle: what a pointer can reach.
+        UiRect visibleRect;
         std::vector<unsigned> idStack; // the id scopes it was drawn in, window first
         std::string window;
-        bool visible = true; // not clipped away
+        bool visible = true; // not wholly clipped away
     };
     struct DrawnText
     {
@@ -113,6 +115,8 @@ public:
               const Draw& draw, int index = 0);
 
     // ---- what the last frame drew ----
+    // The reachable part of the index-th widget named by label (one clipped away, scrolled out of
+    // view say, is not found); Count counts the clipped ones too.
     std::optional<UiRect> Find(const std::string& label, int index = 0) const;
     int Count(const std::string& label) const;
     const std::vector<Item>& Items() const { return mItems; }
