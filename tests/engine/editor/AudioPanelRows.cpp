@@ -46,7 +46,7 @@ json LoopingForEver()
 }
 
 // A row on the first sound's record.
-RowCase SoundRow(std::string label, Action action, const std::string& key)
+RowCase SoundRow(std::string label, PanelAction action, const std::string& key)
 {
     return Row(kEmitter, std::move(label), std::move(action), {kFirstSound + key}).With(OneSound());
 }

@@ -2,7 +2,6 @@
 
 #include "engine/editor/EditorHooks.hpp"
 #include "engine/gfx/Graphics.hpp"
-#include "engine/gfx/resources/Texture.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/IComp.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -28,18 +27,14 @@ KivTest::HarnessOptions WithGameContent()
 // A tall display: the longest panel (the particle emitter's) is drawn whole, nothing clipped away.
 PanelRig::PanelRig() : mEngine(WithGameContent()), mUi(ImVec2(1600.0f, 3200.0f))
 {
-    Kiv::EditorHooks::SetColorPickerOpener([](Kiv::Color& colour) { colour = kPaint; });
     Kiv::EditorHooks::SetCollisionTableOpener([this] { ++mTableOpenings; });
     for (const char* extension : {".atlas", ".json"})
         fs::copy_file(mEngine.WorkPath(std::string("Resources/Spine/demo_hero") + extension),
                       mEngine.WorkPath(std::string("Resources/Spine/") + kOtherSkeleton + extension));
-    mDropTexture = std::make_shared<Kiv::TResource<Kiv::Texture>>();
-    mDropTexture->mFilePath.value = kDroppedTexture;
 }
 
 PanelRig::~PanelRig()
 {
-    Kiv::EditorHooks::SetColorPickerOpener(nullptr);
     Kiv::EditorHooks::SetCollisionTableOpener(nullptr);
 }
 
@@ -76,47 +71,7 @@ KivTest::ImGuiHarness::Draw PanelRig::PanelOf(Kiv::IComp* component) const
     return [component] { component->Edit(); };
 }
 
-bool PanelRig::DropTextureOn(const std::string& label, Kiv::IComp* component)
-{
-    const std::shared_ptr<Kiv::TResource<Kiv::Texture>>* reference = &mDropTexture;
-    return mUi.Drop(label, Kiv::GetTypeName<Kiv::Texture>(), &reference, sizeof reference,
-                    PanelOf(component));
-}
-
-Action Click()
-{
-    return {Action::Click};
-}
-Action Type(std::string text, int index)
-{
-    return {Action::Type, std::move(text), index};
-}
-Action TypeAndLeave(std::string text)
-{
-    return {Action::TypeAndLeave, std::move(text)};
-}
-Action Pick(std::string entry)
-{
-    return {Action::Pick, std::move(entry)};
-}
-Action Paint()
-{
-    return {Action::Paint};
-}
-Action Drop()
-{
-    return {Action::Drop};
-}
-Action SlideLeft()
-{
-    return {Action::SlideLeft};
-}
-Action SlideRight()
-{
-    return {Action::SlideRight};
-}
-
-RowCase Row(std::string type, std::string label, Action action, std::vector<std::string> changes)
+RowCase Row(std::string type, std::string label, PanelAction action, std::vector<std::string> changes)
 {
     return {std::move(type), std::move(label), std::move(action), std::move(changes)};
 }
@@ -124,45 +79,6 @@ RowCase Row(std::string type, std::string label, Action action, std::vector<std:
 std::ostream& operator<<(std::ostream& out, const RowCase& row)
 {
     return out << row.type << " / \"" << row.label << "\"";
-}
-
-void Perform(PanelRig& rig, Kiv::IComp* component, const std::string& label, const Action& action)
-{
-    KivTest::ImGuiHarness& ui = rig.Ui();
-    const auto panel = rig.PanelOf(component);
-    switch (action.kind)
-    {
-    case Action::Click:
-    case Action::Paint:
-        ASSERT_TRUE(ui.Click(label, panel, action.index)) << "no row " << label;
-        break;
-    case Action::Type:
-        ASSERT_TRUE(ui.Type(label, action.text, panel, action.index)) << "no row " << label;
-        break;
-    case Action::TypeAndLeave:
-        ASSERT_TRUE(ui.Type(label, action.text, panel, action.index, KivTest::Commit::ClickAway))
-            << "no row " << label;
-        break;
-    case Action::Pick:
-        ASSERT_TRUE(ui.Click(label, panel)) << "no row " << label;
-        ui.Frame(panel); // the popup shows
-        ASSERT_TRUE(ui.Click(action.text, panel)) << "no entry " << action.text;
-        break;
-    case Action::Drop:
-        ASSERT_TRUE(rig.DropTextureOn(label, component)) << "no row " << label;
-        break;
-    case Action::SlideLeft:
-    case Action::SlideRight:
-    {
-        const auto slider = ui.Find(label);
-        ASSERT_TRUE(slider) << "no row " << label;
-        const float y = slider->Center().y;
-        const float from = slider->min.x + (slider->max.x - slider->min.x) * 0.25f;
-        const float to = action.kind == Action::SlideLeft ? slider->min.x - 300.0f : slider->max.x + 300.0f;
-        ui.Drag(ImVec2(from, y), ImVec2(to, y), panel);
-        break;
-    }
-    }
 }
 
 } // namespace PanelTest

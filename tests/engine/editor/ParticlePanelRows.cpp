@@ -36,7 +36,7 @@ json OneFrame()
 }
 
 // A row on one setting of the record.
-RowCase SettingRow(std::string label, Action action, const std::string& key)
+RowCase SettingRow(std::string label, PanelAction action, const std::string& key)
 {
     return Row(kEmitter, std::move(label), std::move(action), {"/mEmitProperties/" + key});
 }

@@ -24,12 +24,12 @@ std::vector<RowCase> RenderableRows(const std::string& type)
 {
     return {
         Row(type, "Enable Visibility", Click(), {"/mbIsVisible"}),
-        Row(type, "Change the Sprite image", Drop(), {"/filename"})
+        Row(type, "Change the Sprite image", Drop(kDroppedTexture), {"/filename"})
             .Expect(
-                [](IComp& c, PanelRig& rig)
+                [](IComp& c, PanelRig&)
                 {
-                    EXPECT_EQ(As<Renderable>(c).mTexture, rig.DropTexture())
-                        << "the dropped texture is taken";
+                    ASSERT_NE(As<Renderable>(c).mTexture, nullptr) << "the dropped texture is taken";
+                    EXPECT_EQ(As<Renderable>(c).mTexture->GetFilePath(), kDroppedTexture);
                     EXPECT_EQ(As<Renderable>(c).mFilename.value, kDroppedTexture);
                 }),
         Row(type, "Debug Sprite Outline", Click())
@@ -90,7 +90,7 @@ std::vector<RowCase> LightRows()
     const std::string light = "Kiv::Light";
     return {
         Row(light, "Enable Visibility", Click(), {"/mbIsVisible"}),
-        Row(light, "Change the Light image", Drop(), {"/filename"}),
+        Row(light, "Change the Light image", Drop(kDroppedTexture), {"/filename"}),
         Row(light, "Flip the Light on X-axis", Click(), {"/mbSpriteFlipX"}),
         Row(light, "Flip the Light on Y-axis", Click(), {"/mbSpriteFlipY"}),
         Row(light, "Debug Light Outline", Click())

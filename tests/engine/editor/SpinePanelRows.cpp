@@ -10,7 +10,7 @@ using namespace PanelTest;
 
 namespace
 {
-RowCase SpineRow(std::string label, Action action, std::vector<std::string> changes = {})
+RowCase SpineRow(std::string label, PanelAction action, std::vector<std::string> changes = {})
 {
     return Row("Kiv::SpineSkeletonComp", std::move(label), std::move(action), std::move(changes))
         .With({{"m_filename", "demo_hero"}});

@@ -19,16 +19,16 @@ json SmallFont()
             {"m_text_to_display", "Hi"}};
 }
 
-RowCase TextRow(std::string label, Action action, std::vector<std::string> changes = {})
+RowCase TextRow(std::string label, PanelAction action, std::vector<std::string> changes = {})
 {
     return Row("Kiv::Text", std::move(label), std::move(action), std::move(changes)).With(SmallFont());
 }
-RowCase FontRow(std::string label, Action action, std::vector<std::string> changes = {})
+RowCase FontRow(std::string label, PanelAction action, std::vector<std::string> changes = {})
 {
     return TextRow(std::move(label), std::move(action), std::move(changes))
         .After("Font Changing Options:", Click());
 }
-RowCase RenderingRow(std::string label, Action action, std::vector<std::string> changes = {})
+RowCase RenderingRow(std::string label, PanelAction action, std::vector<std::string> changes = {})
 {
     return TextRow(std::move(label), std::move(action), std::move(changes))
         .After("Renderable Options:", Click());
