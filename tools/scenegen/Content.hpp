@@ -37,6 +37,9 @@ void AddEngineContent(Content& content);
 // The hero's movement course and the collision tags of the hero and its scenery (Hero.cpp).
 void AddHeroContent(Content& content);
 
+// The foot soldiers' and the HUD splat's archetypes and the dummy-combat scene (Combat.cpp).
+void AddCombatContent(Content& content);
+
 // Every family's content.
 Content AllContent();
 

@@ -35,4 +35,7 @@ std::vector<Picture> AllPictures();
 // The hero's shadow, the meter stages of the HUD and its course's props (Hero.cpp).
 std::vector<Picture> HeroPictures();
 
+// The HUD's health bar, its plate and splat, and the spikes (Combat.cpp).
+std::vector<Picture> CombatPictures();
+
 } // namespace SpriteGen

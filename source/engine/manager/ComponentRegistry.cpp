@@ -13,9 +13,14 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/enemies/AwakeEnemies.hpp"
+#include "engine/logic/enemies/EnemySM.hpp"
 #include "engine/logic/level/RespawnLogic.hpp"
+#include "engine/logic/level/SpikeLogic.hpp"
 #include "engine/logic/level/WaterRespawn.hpp"
+#include "engine/logic/player/ComboCounter.hpp"
 #include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/HealthBar.hpp"
 #include "engine/logic/player/PlayerSM.hpp"
 #include "engine/logic/player/PlayerShadow.hpp"
 #include "engine/manager/Factory.hpp"
@@ -47,17 +52,23 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
     factory.Register<PlayerSM>();
+    factory.Register<EnemySM>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<HealthLogic>();
     factory.Register<Health>();
+    factory.Register<SpikeLogic>();
     factory.Register<RespawnLogic>();
     factory.Register<ShadowLogic>();
+    factory.Register<ComboCounter>();
+    factory.Register<AwakeEnemies>();
     factory.Register<WaterRespawn>();
     factory.Register<PlayerShadow>();
     factory.Register<ResetHealth>();
+    factory.Register<HealthAnim>();
     factory.Register<WaterCheckpoint>();
     factory.Register<MusicMgr>();
 }

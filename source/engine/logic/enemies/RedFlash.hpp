@@ -93,13 +93,14 @@ protected:
     void OnFlashStart() override;
 };
 
-// "DummyColor": the resting state of the flash machine.
+// A state that does nothing: "DummyColor", the resting state of the flash machine, or any other
+// resting place by name (the foot soldiers' "Dummy" after death).
 class Dummy : public State
 {
     KIV_TYPE(Dummy, State, "Kiv::Dummy")
 public:
     static constexpr const char* kName = "DummyColor";
-    Dummy() : State(kName, 0.0f) {}
+    explicit Dummy(std::string name = kName) : State(std::move(name), 0.0f) {}
 };
 
 class TankDummy : public State

@@ -7,6 +7,7 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/RespawnPoint.hpp"
+#include "engine/logic/player/HitProbe.hpp"
 #include "engine/logic/player/PlayerAttackStates.hpp"
 #include "engine/logic/player/PlayerForcedStates.hpp"
 #include "engine/logic/player/PlayerInput.hpp"
@@ -555,10 +556,24 @@ void PlayerSM::LightAttackFromGround()
 void PlayerSM::OnSpineHit(Kiv_SpineEvent& event)
 {
     if (!RefreshParts()) return;
+    constexpr const char* kChargedRelease = "5_AB_Combo_no_root_no_charge";
+    const std::string& animation = AnimationName(event);
+    const bool user = IsUserEvent(event);
     if (IsComplete(event, "MC_Puppet_Air_Attack")) Queue("Air");
     if (IsComplete(event, "21_Meditate_end"))
         if (auto* prayer = GetState<PlayerPray>()) Queue(prayer->returnState.c_str());
-    if (IsComplete(event, "5_AB_Combo_no_root_no_charge")) Queue("PlayerMovement");
+    if (user && UserEventName(event) == "Hit/Hit" && HitProbe::IsOneSidedAttack(animation))
+        HitProbe::OneSided(*this, animation);
+    if (IsComplete(event, kChargedRelease)) Queue("PlayerMovement");
+    if (!user || animation != kChargedRelease) return;
+    const auto* release = GetState<Combo2Attack2Release>();
+    const float charge = release ? release->chargeTime : 0.0f;
+    if (UserEventName(event) == "Hit/Hit") HitProbe::Charged(*this, charge);
+    if (UserEventName(event) == "Hit/up_AB")
+    {
+        SetVelocity(glm::vec3(0.0f));
+        Push(glm::vec3(0.0f, charge * -17000.0f, 0.0f));
+    }
 }
 
 void PlayerSM::OnDeathEvent(Kiv_DeathEvent&)
