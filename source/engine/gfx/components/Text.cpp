@@ -110,6 +110,7 @@ void Text::Draw(bool forceReload)
 
 void Text::SetText(const std::string& text)
 {
+    mShownText = text;
     const std::string shown = text.size() == 1 ? " " + text : text;
     TextMesh mesh = CreateTextMesh(&m_fontInfo.value, shown.c_str());
     mMesh = std::move(mesh.model);

@@ -45,6 +45,8 @@ public:
 
     // The text's own mesh (null before the first SetText).
     Model* GetMesh() const { return mMesh.get(); }
+    // The string the mesh was last built from, as SetText was given it.
+    const std::string& GetShownText() const { return mShownText; }
     std::string TrueTypePath() const;
 
     Property<FontInfo> m_fontInfo{"m_fontInfo", mProps};
@@ -74,6 +76,7 @@ private:
     void RegisterFreshAtlas();
 
     std::unique_ptr<Model> mMesh;
+    std::string mShownText;
 };
 
 } // namespace Kiv
