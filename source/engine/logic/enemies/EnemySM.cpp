@@ -111,7 +111,15 @@ std::string EnemySM::CurrentStateName() const
 
 void EnemySM::Queue(const char* name)
 {
-    if (StateMachine* machine = Machine()) machine->SetNextState(machine->GetState(name));
+    StateMachine* machine = Machine();
+    if (!machine) return;
+    // A hurt or a death that damage queued is taken at the next switch: the states' own wishes
+    // (seek, attack, wait) never push it aside.
+    State* next = machine->GetNextState();
+    if (next && next != machine->GetCurrentState() &&
+        (next->GetName() == "Hurt" || next->GetName() == "Death"))
+        return;
+    machine->SetNextState(machine->GetState(name));
 }
 
 bool EnemySM::SwitchPending() const

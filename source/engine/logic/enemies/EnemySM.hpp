@@ -74,7 +74,8 @@ public:
     // ---- for the states ----
     StateMachine* Machine() const { return mMachines.empty() ? nullptr : mMachines[0]; }
     std::string CurrentStateName() const;
-    // Queues a state of the machine by name (an unknown name queues nothing).
+    // Queues a state of the machine by name (an unknown name queues nothing). A "Hurt" or "Death"
+    // that damage has queued is never replaced by it.
     void Queue(const char* name);
     bool SwitchPending() const;
 

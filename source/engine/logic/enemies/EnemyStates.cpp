@@ -183,17 +183,28 @@ void EnemyAttack::Enter()
     mEnemy.Play(EnemyAnimation::Attack, true);
 }
 
+namespace
+{
+// Where a sight line to or from a creature runs: its main collider's centre (its position is its
+// feet, on the very edge of its collider), else its position.
+glm::vec3 SightPoint(const GameObject& object)
+{
+    const CollisionComp* collider = object.GetMainCollider();
+    return collider ? collider->GetWorldTransform().position : LocalPosition(object);
+}
+} // namespace
+
 void EnemyAttack::Update()
 {
     GameObject* player = Player();
     if (!player) return;
-    const glm::vec3 own = LocalPosition(*mOwner);
-    const glm::vec3 hero = LocalPosition(*player);
-    const float apart = glm::distance(own, hero);
+    const float apart = glm::distance(LocalPosition(*mOwner), LocalPosition(*player));
+    const glm::vec3 from = SightPoint(*mOwner);
+    const glm::vec3 line = SightPoint(*player) - from;
     // On top of the hero there is no direction to look in: it is in reach.
-    if (apart == 0.0f) return;
-    const glm::vec3 toward = (hero - own) / apart;
-    for (const RayHit& hit : CollisionMgr::Instance()->RayCastAll(own, toward, player->GetRoot()))
+    if (glm::length(line) == 0.0f) return;
+    for (const RayHit& hit :
+         CollisionMgr::Instance()->RayCastAll(from, glm::normalize(line), player->GetRoot()))
         if (hit.object->GetName() == "Player" && apart >= DistanceToHit) mEnemy.Queue("EnemySeek");
 }
 

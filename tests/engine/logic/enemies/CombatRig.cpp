@@ -31,7 +31,8 @@ json CombatRoom(json objects, float heroX, bool withHud)
 
 json Soldier(float x, int health, const std::string& name, bool mortadelo)
 {
-    json soldier = mortadelo ? SceneGen::Mortadelo(x, 0.0f, name).Json() : SceneGen::Filemon(x, 0.0f, 0, name).Json();
+    json soldier =
+        mortadelo ? SceneGen::Mortadelo(x, 0.0f, name).Json() : SceneGen::Filemon(x, 0.0f, 0, name).Json();
     json comps = json::array();
     for (json& comp : soldier["comps"])
     {
@@ -89,16 +90,17 @@ void SpineCallbacks::Complete(Kiv::GameObject& to, const std::string& animation)
 {
     KivSpine::TrackEntry* entry = Entry(animation);
     ASSERT_TRUE(entry) << animation;
-    Kiv::Kiv_SpineEvent callback(mState.get(), static_cast<int>(KivSpine::EventType::Complete), entry, nullptr);
+    Kiv::Kiv_SpineEvent callback(mState.get(), static_cast<int>(KivSpine::EventType::Complete), entry,
+                                 nullptr);
     to.Dispatch(callback);
 }
 
 SpineCallbacks& HeroCallbacks()
 {
-    static SpineCallbacks callbacks(
-        {"2_MC_Combo_A", "3_MC_Combo_AA", "4_MC_Combo_AAA", "13_MC_Air_Attack", "2.5_MC_Turn_attack",
-         "19_FInal_woof", "26_Up_Air", "22_MC_Combo_A_2", "5_AB_Combo_no_root_no_charge", "0_MC_Idle"},
-        {"Hit/Hit", "Hit/up_AB"});
+    static SpineCallbacks callbacks({"2_MC_Combo_A", "3_MC_Combo_AA", "4_MC_Combo_AAA", "13_MC_Air_Attack",
+                                     "2.5_MC_Turn_attack", "19_FInal_woof", "26_Up_Air", "22_MC_Combo_A_2",
+                                     "5_AB_Combo_no_root_no_charge", "0_MC_Idle"},
+                                    {"Hit/Hit", "Hit/up_AB"});
     return callbacks;
 }
 

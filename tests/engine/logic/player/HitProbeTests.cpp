@@ -29,7 +29,8 @@ protected:
     // Three resting foot soldiers at the distances given from the hero at x = 0.
     void Three(float a, float b, float c)
     {
-        LoadAndSettle(CombatRoom({Soldier(a, 100, "near"), Soldier(b, 100, "middle"), Soldier(c, 100, "far")}));
+        LoadAndSettle(
+            CombatRoom({Soldier(a, 100, "near"), Soldier(b, 100, "middle"), Soldier(c, 100, "far")}));
         for (const char* name : {"near", "middle", "far"})
             ASSERT_TRUE(PutInState(name, "Dummy"));
     }
@@ -111,8 +112,8 @@ TEST_F(HitProbe, AnimationsOutsideTheHitListStrikeNothing)
 
 TEST_F(HitProbe, TheChargedReleaseStrikesBothWaysAndOnlyTheFrontHitGrowsWithTheCharge)
 {
-    LoadAndSettle(CombatRoom({Soldier(-200, 100, "left"), Creature("nymph", "Mavka", 120),
-                              Soldier(250, 100, "right")}));
+    LoadAndSettle(CombatRoom(
+        {Soldier(-200, 100, "left"), Creature("nymph", "Mavka", 120), Soldier(250, 100, "right")}));
     for (const char* name : {"left", "nymph", "right"})
         ASSERT_TRUE(PutInState(name, "Dummy"));
     ChargeOf(1.2f);

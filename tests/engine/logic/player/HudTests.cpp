@@ -44,7 +44,10 @@ protected:
             if (object->GetName() == "HealthSplat" && !object->IsDestroyPending()) ++count;
         return count;
     }
-    const Transform3D& Bar() const { return engine.Find("HealthBar")->GetComponent<TransformComp>()->Local(); }
+    const Transform3D& Bar() const
+    {
+        return engine.Find("HealthBar")->GetComponent<TransformComp>()->Local();
+    }
     void SetHeroHealth(int health)
     {
         Life()->Health_creature.value = health;
@@ -56,9 +59,10 @@ protected:
 json BarRoom()
 {
     json scene = CombatRoom();
-    scene["spaces"].push_back(SceneGen::Space(
-        "HUD", 1,
-        {SceneGen::Obj("HealthBar").Add(SceneGen::Transform(0, 0, 1, 400, 20)).Add(SceneGen::Comp("Kiv::HealthLogic"))}));
+    scene["spaces"].push_back(SceneGen::Space("HUD", 1,
+                                              {SceneGen::Obj("HealthBar")
+                                                   .Add(SceneGen::Transform(0, 0, 1, 400, 20))
+                                                   .Add(SceneGen::Comp("Kiv::HealthLogic"))}));
     return scene;
 }
 } // namespace
@@ -155,7 +159,8 @@ TEST_F(Hud, EveryLossDropsOneSplatAtTheBarsEndAndTheSplatGoesWhenItHasPlayed)
     engine.Step();
     ASSERT_EQ(Splats(), 1);
     GameObject* splat = Scene::Instance()->FindObjectInSpace("HUD", "HealthSplat");
-    EXPECT_FLOAT_EQ(splat->GetComponent<TransformComp>()->Local().position.x, Bar().position.x + Bar().scale.x / 2.0f);
+    EXPECT_FLOAT_EQ(splat->GetComponent<TransformComp>()->Local().position.x,
+                    Bar().position.x + Bar().scale.x / 2.0f);
 
     SetHeroHealth(180);
     engine.Step();
