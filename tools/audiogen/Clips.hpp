@@ -14,6 +14,10 @@ struct Clip
     Track track;
 };
 
+// The menu buttons' hover and press sounds (MenuClips.cpp).
+Track buttonHover();
+Track buttonPress();
+
 std::vector<Clip> makeAllClips();
 
 } // namespace AudioGen

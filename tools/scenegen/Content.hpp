@@ -20,6 +20,9 @@ struct Content
 // The engine's own archetypes (the debris marker "DestroyPart").
 void AddEngineContent(Content& content);
 
+// The menu spaces' files and the title screen (Menus.cpp).
+void AddMenusContent(Content& content);
+
 // Every family's content.
 Content AllContent();
 

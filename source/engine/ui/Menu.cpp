@@ -76,7 +76,8 @@ void Menu::LogicInitialize()
 
 void Menu::FindMembers()
 {
-    mMembers = mOwner->FindAll([](GameObject* object) { return object->GetComponent<MenuElement>() != nullptr; });
+    mMembers =
+        mOwner->FindAll([](GameObject* object) { return object->GetComponent<MenuElement>() != nullptr; });
 }
 
 void Menu::SelectOnly(GameObject* focus)
@@ -97,7 +98,8 @@ int Menu::ReadDirection()
     if (Held(input, SDL_SCANCODE_W, SDL_SCANCODE_UP) || StickIn(input, TraverseUp)) return TraverseUp;
     if (Held(input, SDL_SCANCODE_S, SDL_SCANCODE_DOWN) || StickIn(input, TraverseDown)) return TraverseDown;
     if (Held(input, SDL_SCANCODE_A, SDL_SCANCODE_LEFT) || StickIn(input, TraverseLeft)) return TraverseLeft;
-    if (Held(input, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) || StickIn(input, TraverseRight)) return TraverseRight;
+    if (Held(input, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) || StickIn(input, TraverseRight))
+        return TraverseRight;
     return TraverseNone;
 }
 

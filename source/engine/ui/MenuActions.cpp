@@ -133,7 +133,8 @@ void TriggerPauseMenu::LogicInitialize()
 void TriggerPauseMenu::LogicUpdate()
 {
     InputManager& input = *InputManager::Instance();
-    if (!input.IsKeyTriggered(SDL_SCANCODE_ESCAPE) && !input.IsButtonTriggered(SDL_CONTROLLER_BUTTON_START)) return;
+    if (!input.IsKeyTriggered(SDL_SCANCODE_ESCAPE) && !input.IsButtonTriggered(SDL_CONTROLLER_BUTTON_START))
+        return;
     if (mbOpen)
         Close();
     else
@@ -183,7 +184,8 @@ void TriggerPauseMenu::Close()
     if (Scene::Exists())
         for (GameObject* space : Scene::Instance()->GetSpaces())
         {
-            const bool pausedByMenu = std::find(mPausedByMenu.begin(), mPausedByMenu.end(), space) != mPausedByMenu.end();
+            const bool pausedByMenu =
+                std::find(mPausedByMenu.begin(), mPausedByMenu.end(), space) != mPausedByMenu.end();
             if (SpacePauseComp* pause = PauseOf(space); pause && pausedByMenu) pause->paused = false;
         }
     mPausedByMenu.clear();

@@ -46,7 +46,9 @@ namespace UI
 struct UI_Event : IEvent
 {
     KIV_UI_EVENT_TYPE(UI_Event, IEvent, "Kiv::UI::UI_Event")
-    UI_Event(GameObject* eventSource = nullptr, int eventValue = 0) : source(eventSource), value(eventValue) {}
+    UI_Event(GameObject* eventSource = nullptr, int eventValue = 0) : source(eventSource), value(eventValue)
+    {
+    }
 
     GameObject* source;
     int value;

@@ -25,7 +25,8 @@ bool IsDown(KeyState state)
 
 const NamedValueTable& SliderType()
 {
-    static const NamedValueTable table = {{"eNone", 0}, {"MasterVolume", 1}, {"MusicVolume", 2}, {"SFXVolume", 3}};
+    static const NamedValueTable table = {
+        {"eNone", 0}, {"MasterVolume", 1}, {"MusicVolume", 2}, {"SFXVolume", 3}};
     return table;
 }
 
@@ -102,8 +103,10 @@ void Slider::Drag()
     InputManager& input = *InputManager::Instance();
     if (!IsDown(input.leftMouse)) return;
     const glm::vec4 world = input.GetMouseWorldPosition(*mCamera);
-    const glm::vec4 local = glm::inverse(mBackground->GetTransform()->GetWorldTransform().GetMatrix()) * world;
-    if (local.x >= -0.55f && local.x <= 0.55f && local.y >= -0.55f && local.y <= 0.55f) SetClamped(local.x + 0.5f);
+    const glm::vec4 local =
+        glm::inverse(mBackground->GetTransform()->GetWorldTransform().GetMatrix()) * world;
+    if (local.x >= -0.55f && local.x <= 0.55f && local.y >= -0.55f && local.y <= 0.55f)
+        SetClamped(local.x + 0.5f);
 }
 
 void Slider::LogicUpdate()

@@ -54,8 +54,9 @@ void TextScroller::ShowOption()
 
 void TextScroller::FindButton()
 {
-    mButton = mOwner && !mMenuButton_Name.value.empty() ? mOwner->GetRoot()->FindChildByName(mMenuButton_Name.value)
-                                                       : nullptr;
+    mButton = mOwner && !mMenuButton_Name.value.empty()
+                  ? mOwner->GetRoot()->FindChildByName(mMenuButton_Name.value)
+                  : nullptr;
 }
 
 void TextScroller::LogicInitialize()

@@ -10,8 +10,9 @@ namespace Kiv::UI
 
 const NamedValueTable& PressBehaviourType()
 {
-    static const NamedValueTable table = {{"None", 0},           {"SetFullscreen", 1}, {"MuteMasterVolume", 2},
-                                          {"MuteMusicVolume", 3}, {"MuteSFXVolume", 4}, {"SetVSync", 5}};
+    static const NamedValueTable table = {
+        {"None", 0},          {"SetFullscreen", 1}, {"MuteMasterVolume", 2}, {"MuteMusicVolume", 3},
+        {"MuteSFXVolume", 4}, {"SetVSync", 5}};
     return table;
 }
 
@@ -122,7 +123,8 @@ void ToggleStateOnPress::LogicInitialize()
     if (!mOwner) return;
     mOwner->AddListener(this, &ToggleStateOnPress::OnPress);
     CreateBehaviour();
-    mButton = mMenuButton_Name.value.empty() ? nullptr : mOwner->GetRoot()->FindChildByName(mMenuButton_Name.value);
+    mButton =
+        mMenuButton_Name.value.empty() ? nullptr : mOwner->GetRoot()->FindChildByName(mMenuButton_Name.value);
 }
 
 void ToggleStateOnPress::LogicUpdate()
