@@ -12,6 +12,7 @@
 #include "engine/resources/ResourceManager.hpp"
 #include "engine/ui/MenuElement.hpp"
 
+#include <cstdio>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
@@ -19,10 +20,14 @@ namespace Kiv::UI
 {
 namespace
 {
+// A path that names no registered picture leaves the sprite hidden whenever it would show: said
+// once, so a missing menu picture is found.
 SetSpriteOnEvent::TexturePtr RegisteredTexture(const std::string& path)
 {
     if (path.empty() || !ResourceManager::Exists()) return nullptr;
-    return ResourceManager::Instance()->GetTexture(path);
+    SetSpriteOnEvent::TexturePtr texture = ResourceManager::Instance()->GetTexture(path);
+    if (!texture) std::printf("Menu picture \"%s\" is not loaded\n", path.c_str());
+    return texture;
 }
 
 // The point in the object's own frame, where its picture spans -0.5 to 0.5.
