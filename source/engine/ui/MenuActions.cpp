@@ -4,6 +4,7 @@
 #include "engine/events/EngineEvents.hpp"
 #include "engine/events/SystemEventDispatcher.hpp"
 #include "engine/input/InputManager.hpp"
+#include "engine/logic/level/Fades.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -55,7 +56,7 @@ void TransitionLevel::OnPress(ElementPressState& event)
     mCountdown = mTransitionDuration.value;
     // Leaving the pause menu for another scene starts time again.
     FrameRateController::Instance()->timeScale = 1.0;
-    // FADE_PENDING FadeOut(mTransitionDuration.value, false);
+    FadeOut(mTransitionDuration.value, false);
     SetActive(true);
 }
 

@@ -113,12 +113,12 @@ TEST_F(NavigationTest, MouseMotionLeavesKeyboardModeAndHoveringMovesTheFocus)
 TEST_F(NavigationTest, TheStickIsReadWithItsYAxisFlipped)
 {
     Load(MenuWith({Element("Low", 0, -100, 50, 50), Element("High", 0, 100, 50, 50)}, {{"mDefaultButtonFocus", "Low"}}));
-    rig.Stick(0, -32000); // pushed up: SDL's y is negative
+    rig.Stick(0.0f, -1.0f); // pushed up: SDL's y is negative
     rig.Step();
     EXPECT_EQ(Focus(), "High");
-    rig.Stick(0, 0);
+    rig.Stick(0.0f, 0.0f);
     rig.Step();
-    rig.Stick(0, 32000);
+    rig.Stick(0.0f, 1.0f);
     rig.Step();
     EXPECT_EQ(Focus(), "Low");
 }

@@ -88,33 +88,4 @@ void MenuRig::Key(int scancode, bool down)
         mEngine->ReleaseKey(scancode);
 }
 
-void MenuRig::TapKey(int scancode)
-{
-    Key(scancode, true);
-    Step();
-    Key(scancode, false);
-}
-
-void MenuRig::PadButton(int button, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    event.cbutton.button = static_cast<Uint8>(button);
-    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
-void MenuRig::Stick(int x, int y)
-{
-    for (const auto& [axis, value] :
-         {std::pair{SDL_CONTROLLER_AXIS_LEFTX, x}, std::pair{SDL_CONTROLLER_AXIS_LEFTY, y}})
-    {
-        SDL_Event event{};
-        event.type = SDL_CONTROLLERAXISMOTION;
-        event.caxis.axis = static_cast<Uint8>(axis);
-        event.caxis.value = static_cast<Sint16>(value);
-        SDL_PushEvent(&event);
-    }
-}
-
 } // namespace MenuTest

@@ -68,11 +68,17 @@ public:
     void MouseAt(float x, float y);
     void Key(int scancode, bool down);
     void Mouse(int button, bool down) { mEngine->ClickMouse(button, down); }
-    // A pad button or the first stick's axes in SDL's units (-32768 to 32767, y down).
-    void PadButton(int button, bool down);
-    void Stick(int x, int y);
-    // One frame with the key (or mouse button) going down, then it is released before the next.
-    void TapKey(int scancode);
+    void PadButton(int button, bool down)
+    {
+        if (down)
+            mEngine->PressButton(button);
+        else
+            mEngine->ReleaseButton(button);
+    }
+    // The first stick, each axis from -1 to 1, y pointing down.
+    void Stick(float x, float y) { mEngine->MoveStick(x, y); }
+    // One frame with the key going down; it is released before the next.
+    void TapKey(int scancode) { mEngine->TapKey(scancode); }
 
     Recorder heard;
 
