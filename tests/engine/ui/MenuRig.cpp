@@ -48,12 +48,12 @@ json MenuSpaceOf(const std::string& name, int layer, std::vector<json> children,
     return SceneGen::Space(name, layer, std::move(all), visible);
 }
 
-json SceneOf(std::vector<json> spaces, const std::vector<std::string>& textures)
+json SceneOf(std::vector<json> spaces, const std::vector<std::string>& textures, const std::string& name)
 {
     json list = json::array();
     for (json& space : spaces)
         list.push_back(std::move(space));
-    return SceneGen::Scene("menus", std::move(list), SceneGen::ResourceList(textures));
+    return SceneGen::Scene(name, std::move(list), SceneGen::ResourceList(textures));
 }
 
 MenuRig::MenuRig(bool window, std::vector<std::string> content)

@@ -50,7 +50,8 @@ struct Recorder
 Obj Element(const std::string& name, float x, float y, float w = 200.0f, float h = 100.0f);
 // A menu space: its camera, an "Ear" object for the recorder, and the given children.
 json MenuSpaceOf(const std::string& name, int layer, std::vector<json> children, bool visible = true);
-json SceneOf(std::vector<json> spaces, const std::vector<std::string>& textures = {});
+json SceneOf(std::vector<json> spaces, const std::vector<std::string>& textures = {},
+             const std::string& name = "menus");
 
 class MenuRig
 {
