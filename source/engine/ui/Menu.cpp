@@ -147,6 +147,13 @@ void Menu::TrackMouse()
         mMouseMoved = 0.0f;
         mbFullscreenSeen = !mbFullscreenSeen;
     }
+    glm::ivec2 windowSize(0, 0);
+    InputManager::Instance()->Backend().GetWindowSize(windowSize.x, windowSize.y);
+    if (windowSize != mWindowSizeSeen)
+    {
+        mWindowSizeSeen = windowSize;
+        mMouseMoved = 0.0f;
+    }
     if (previous == glm::vec3(0.0f)) mMouseMoved = 0.0f;
     if (mbKeyboardMode && std::fabs(mMouseMoved) > kMouseMoveEpsilon)
     {

@@ -9,6 +9,7 @@
 #include "engine/ui/MenuEvents.hpp"
 
 #include <array>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <list>
 #include <string>
@@ -97,6 +98,9 @@ private:
     float mRepeatTimer = 0.0f;
     Camera* mCamera = nullptr;
     bool mbFullscreenSeen = false;
+    // The window size of the previous update: a resize (the menu's own window-size choice) moves
+    // the mouse's world position as a fullscreen switch does.
+    glm::ivec2 mWindowSizeSeen{0, 0};
 };
 
 } // namespace UI

@@ -36,8 +36,8 @@ json Tinted(const std::string& name, const std::string& followed)
         .Add(SceneGen::Transform(0, 300, 0, 10, 10))
         .Add(Comp("Kiv::Renderable"))
         .Add(Comp("Kiv::UI::ChangeColorOnHover", {{"mMenuButtonName", followed},
-                                                 {"mDefaultCol", SceneGen::ColorJson(0.5f, 0.5f, 0.5f)},
-                                                 {"mHoverCol", SceneGen::ColorJson(1, 0, 0)}}))
+                                                  {"mDefaultCol", SceneGen::ColorJson(0.5f, 0.5f, 0.5f)},
+                                                  {"mHoverCol", SceneGen::ColorJson(1, 0, 0)}}))
         .Json();
 }
 
@@ -65,11 +65,11 @@ json Swapper(const std::string& followed, unsigned eventType)
         .Add(SceneGen::Transform(0, 300, 0, 10, 20))
         .Add(Comp("Kiv::Renderable", {{"filename", kPicture1}}))
         .Add(Comp("Kiv::UI::SetSpriteOnEvent", {{"mLoadSprite1", kPicture1},
-                                               {"mSpriteScale_1", SceneGen::Vec2(1, 1)},
-                                               {"mLoadSprite2", kPicture2},
-                                               {"mSpriteScale_2", SceneGen::Vec2(2, 3)},
-                                               {"CheckElementName", followed},
-                                               {"mEventType", eventType}}))
+                                                {"mSpriteScale_1", SceneGen::Vec2(1, 1)},
+                                                {"mLoadSprite2", kPicture2},
+                                                {"mSpriteScale_2", SceneGen::Vec2(2, 3)},
+                                                {"CheckElementName", followed},
+                                                {"mEventType", eventType}}))
         .Json();
 }
 
@@ -154,7 +154,8 @@ TEST_F(ReactionTest, TheDetectorsSquareExcludesItsEdgesAndFollowsRotation)
                         .Add(SceneGen::Transform(0, 0, 0, 200, 100, 1.5707964f))
                         .Add(Comp("Kiv::UI::AABBClickDetector", {{"mParentButtonName", "Target"}}))
                         .Json();
-    json group = Obj("Group").Add(SceneGen::Transform(0, 0, 0, 1, 1)).Child(detector).Child(Obj("Target")).Json();
+    json group =
+        Obj("Group").Add(SceneGen::Transform(0, 0, 0, 1, 1)).Child(detector).Child(Obj("Target")).Json();
     Load({group});
     rig.heard.Listen(rig.Find("Target")); // below the detector's parent
     auto click = [&](float x, float y)

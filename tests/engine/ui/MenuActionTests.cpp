@@ -65,7 +65,8 @@ protected:
 json TransitionScene(float duration)
 {
     Obj go = Element("Go", 0, 0);
-    go.Add(Comp("Kiv::UI::TransitionLevel", {{"mTransitionToLevel", "target"}, {"mTransitionDuration", duration}}));
+    go.Add(Comp("Kiv::UI::TransitionLevel",
+                {{"mTransitionToLevel", "target"}, {"mTransitionDuration", duration}}));
     return SceneOf({MenuSpaceOf("Menu", 1, {go.Json()})});
 }
 
@@ -116,10 +117,13 @@ TEST_F(ActionTest, QuitOnPressEndsTheGame)
 TEST_F(ActionTest, VisibilityButtonsShowHideAndPauseNamedSpacesAndSkipUnknownOnes)
 {
     Obj open = Element("Open", 0, 0);
-    open.Add(Comp("Kiv::UI::SetSpaceVisibilityOnPress",
-                  {{"mBoolStructMap", SceneGen::SpaceChanges({{"Page", true, false}, {"Nowhere", true, true}, {"Other", false, true}})}}));
-    ASSERT_TRUE(rig.Load(SceneOf({MenuSpaceOf("Menu", 1, {open.Json()}), SceneGen::Space("Page", 2, json::array(), false),
-                                  SceneGen::Space("Other", 3)})));
+    open.Add(Comp(
+        "Kiv::UI::SetSpaceVisibilityOnPress",
+        {{"mBoolStructMap", SceneGen::SpaceChanges(
+                                {{"Page", true, false}, {"Nowhere", true, true}, {"Other", false, true}})}}));
+    ASSERT_TRUE(
+        rig.Load(SceneOf({MenuSpaceOf("Menu", 1, {open.Json()}),
+                          SceneGen::Space("Page", 2, json::array(), false), SceneGen::Space("Other", 3)})));
     rig.MouseAt(0, 0);
     rig.Step(2);
     Click();
@@ -135,9 +139,10 @@ TEST(BoolPairs, WriteReadRoundTripAndDefaults)
     component.mBoolStructMap.value.entries = {{"Menu_Main", true, false}, {"Menu_Options", false, true}};
     json written;
     component.mBoolStructMap.ToJson(written);
-    EXPECT_EQ(written, (json{{"BoolPairs",
-                              {{{"SpaceName", "Menu_Main"}, {"RenderState", true}, {"PauseState", false}},
-                               {{"SpaceName", "Menu_Options"}, {"RenderState", false}, {"PauseState", true}}}}}));
+    EXPECT_EQ(written,
+              (json{{"BoolPairs",
+                     {{{"SpaceName", "Menu_Main"}, {"RenderState", true}, {"PauseState", false}},
+                      {{"SpaceName", "Menu_Options"}, {"RenderState", false}, {"PauseState", true}}}}}));
     SetSpaceVisibilityOnPress copy;
     copy.mBoolStructMap.FromJson(written);
     EXPECT_TRUE(copy.mBoolStructMap.Equals(component.mBoolStructMap));
@@ -174,14 +179,17 @@ protected:
     {
         Obj options = Element("Options", 0, 0);
         options.Add(Comp("Kiv::UI::SetSpaceVisibilityOnPress",
-                         {{"mBoolStructMap", SceneGen::SpaceChanges({{"Menu_Main", false, true}, {"Menu_Options", true, false}})}}));
+                         {{"mBoolStructMap", SceneGen::SpaceChanges({{"Menu_Main", false, true},
+                                                                     {"Menu_Options", true, false}})}}));
         Obj resume = Element("Resume", 0, 200);
         resume.Add(Comp("Kiv::UI::SetSpaceVisibilityOnPress",
                         {{"mBoolStructMap", SceneGen::SpaceChanges({{"Menu_Main", false, false}})}}));
-        json pauser = Obj("PauseMenu").Add(SceneGen::Transform(0, 0)).Add(Comp("Kiv::UI::TriggerPauseMenu")).Json();
+        json pauser =
+            Obj("PauseMenu").Add(SceneGen::Transform(0, 0)).Add(Comp("Kiv::UI::TriggerPauseMenu")).Json();
         Obj back = Element("Back", 0, 0);
         back.Add(Comp("Kiv::UI::SetSpaceVisibilityOnPress",
-                      {{"mBoolStructMap", SceneGen::SpaceChanges({{"Menu_Options", false, true}, {"Menu_Main", true, false}})}}));
+                      {{"mBoolStructMap", SceneGen::SpaceChanges({{"Menu_Options", false, true},
+                                                                  {"Menu_Main", true, false}})}}));
         ASSERT_TRUE(rig.Load(SceneOf({MenuSpaceOf("Menu_Main", 1, {pauser, options.Json(), resume.Json()}),
                                       MenuSpaceOf("Menu_Options", 2, {back.Json()}, false),
                                       SceneGen::Space("Menu_Background", 6, json::array(), false),
@@ -260,7 +268,8 @@ TEST_F(PauseTest, AFadeRunningWhenTheMenuOpensWaitsForItToClose)
     auto elapsed = [&]
     {
         auto* machine = fade->GetComponent<Kiv::SMComponent>();
-        return static_cast<const Kiv::LerpTransparency*>(machine->GetStateMachines().front()->GetCurrentState())
+        return static_cast<const Kiv::LerpTransparency*>(
+                   machine->GetStateMachines().front()->GetCurrentState())
             ->GetElapsed();
     };
     rig.TapKey(SDL_SCANCODE_ESCAPE);

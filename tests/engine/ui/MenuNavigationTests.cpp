@@ -112,7 +112,8 @@ TEST_F(NavigationTest, MouseMotionLeavesKeyboardModeAndHoveringMovesTheFocus)
 
 TEST_F(NavigationTest, TheStickIsReadWithItsYAxisFlipped)
 {
-    Load(MenuWith({Element("Low", 0, -100, 50, 50), Element("High", 0, 100, 50, 50)}, {{"mDefaultButtonFocus", "Low"}}));
+    Load(MenuWith({Element("Low", 0, -100, 50, 50), Element("High", 0, 100, 50, 50)},
+                  {{"mDefaultButtonFocus", "Low"}}));
     rig.Stick(0.0f, -1.0f); // pushed up: SDL's y is negative
     rig.Step();
     EXPECT_EQ(Focus(), "High");

@@ -27,7 +27,8 @@ json SliderScene(unsigned type, std::vector<Obj> others = {})
         .Child(Obj("Bar").Add(SceneGen::Transform(0, 0, 0, 200, 20)))
         .Child(Obj("Pin").Add(SceneGen::Transform(0, 0, 1, 10, 30)));
     Obj menu("Menu");
-    menu.Add(SceneGen::Transform(0, 0, 0, 1, 1)).Add(Comp("Kiv::UI::Menu", {{"mDefaultButtonFocus", "SliderButton"}}));
+    menu.Add(SceneGen::Transform(0, 0, 0, 1, 1))
+        .Add(Comp("Kiv::UI::Menu", {{"mDefaultButtonFocus", "SliderButton"}}));
     menu.Child(slider).Child(Element("SliderButton", 0, 0, 220, 40));
     for (const Obj& other : others)
         menu.Child(other);
@@ -65,7 +66,8 @@ TEST_F(SliderTest, DraggingSetsTheValueFromTheBarsOwnUnits)
         float value;
     };
     // The bar is 200 wide: local x = world x / 200, value = local x + 0.5, clamped.
-    for (const Case& c : {Case{50, 0.75f}, Case{100, 1.0f}, Case{109, 1.0f}, Case{-109, 0.0f}, Case{-50, 0.25f}})
+    for (const Case& c :
+         {Case{50, 0.75f}, Case{100, 1.0f}, Case{109, 1.0f}, Case{-109, 0.0f}, Case{-50, 0.25f}})
     {
         SoundSystem::Instance()->SetMasterVolume(0.5f);
         DragTo(c.worldX);
