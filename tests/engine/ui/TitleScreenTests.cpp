@@ -89,7 +89,8 @@ void Pause(double seconds)
 // the left button slowly enough for frames in between.
 void ClickAt(unsigned long window, int x, int y)
 {
-    RunXdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
+    RunXdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+               std::to_string(y));
     Pause(0.6);
     RunXdotool("mousedown 1");
     Pause(0.4);
@@ -104,17 +105,24 @@ TEST(TitleScreen, ARealClickOnOptionsAndTheMasterSliderIsKeptInTheSessionSetting
     KivTest::TempFolder home("home");
     KivTest::TempFolder work("work");
     fs::copy(KIV_GAME_DIR, work.Path(), fs::copy_options::recursive);
-    KivTest::WriteFile(work / "project_settings.conf", R"({"DefaultScene":"TitleScreen","DeveloperMode":false})");
+    KivTest::WriteFile(work / "project_settings.conf",
+                       R"({"DefaultScene":"TitleScreen","DeveloperMode":false})");
     // A 1600 x 900 window, so a world unit of the menus is a pixel.
     const fs::path game = home.Path() / "Documents/TolmBrask";
     fs::create_directories(game);
-    KivTest::WriteFile(game / "session_settings.conf",
-                       json{{"FullscreenEnabled", false}, {"Resolution_Width", 1600}, {"Resolution_Height", 900},
-                            {"Master_IsMuted", false},    {"Music_IsMuted", false},    {"SFX_IsMuted", false},
-                            {"Master_Volume", 1.0},       {"Music_Volume", 1.0},       {"SFX_Volume", 1.0}}
-                           .dump(4));
+    KivTest::WriteFile(game / "session_settings.conf", json{{"FullscreenEnabled", false},
+                                                            {"Resolution_Width", 1600},
+                                                            {"Resolution_Height", 900},
+                                                            {"Master_IsMuted", false},
+                                                            {"Music_IsMuted", false},
+                                                            {"SFX_IsMuted", false},
+                                                            {"Master_Volume", 1.0},
+                                                            {"Music_Volume", 1.0},
+                                                            {"SFX_Volume", 1.0}}
+                                                           .dump(4));
 
-    const int pid = KivTest::StartProcess(std::string(KIV_BINARY_DIR) + "/source/TolmBrask", work.Path(), home.Path());
+    const int pid =
+        KivTest::StartProcess(std::string(KIV_BINARY_DIR) + "/source/TolmBrask", work.Path(), home.Path());
     ASSERT_GT(pid, 0);
     const unsigned long window = KivTest::X11::WaitForWindow("Tolm Brask", pid, 60.0);
     if (!window) KivTest::WaitForExit(pid, 0.0);
