@@ -81,6 +81,8 @@ void PushKey(int scancode, bool down)
 }
 } // namespace
 
+namespace
+{
 // The pointer a test places: its position is the test's, the window size and cursor SDL's.
 class ScriptedMouse : public Kiv::InputBackend
 {
@@ -109,6 +111,7 @@ private:
     int mX = 0;
     int mY = 0;
 };
+} // namespace
 
 void EngineHarness::MoveMouse(int x, int y)
 {

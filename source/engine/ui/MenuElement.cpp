@@ -54,11 +54,6 @@ bool AnyPressKeyDown(InputManager& input)
     return false;
 }
 
-bool IsDown(KeyState state)
-{
-    return state == 2 || state == 3;
-}
-
 ElementState Advanced(ElementState state)
 {
     if (state == ElementEnd) return ElementNone;

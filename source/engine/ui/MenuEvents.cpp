@@ -40,9 +40,14 @@ bool SourceNamed(const UI_Event& event, const std::string& name)
     return event.source && event.source->GetName() == name;
 }
 
+Window* TheWindow()
+{
+    return WindowManager::Exists() ? WindowManager::Instance()->GetWindow() : nullptr;
+}
+
 bool IsWindowFullscreen()
 {
-    const Window* window = WindowManager::Exists() ? WindowManager::Instance()->GetWindow() : nullptr;
+    const Window* window = TheWindow();
     return window && window->fullscreen;
 }
 

@@ -12,6 +12,7 @@ namespace Kiv
 
 class Camera;
 class GameObject;
+class Window;
 
 // The cycle of a hover or a press: begin for one frame, held every frame after, end for one
 // frame. "None" is never sent.
@@ -86,8 +87,16 @@ void SendInEverySpace(IEvent& event);
 // The Camera of the first object named "MenuCamera" among the descendants of the object's space
 // root (null when there is none, or it has no camera): the mouse is read through it.
 Camera* FindMenuCamera(GameObject* object);
+// The application window (null when the engine runs without one).
+Window* TheWindow();
 // Whether the application window is fullscreen (false without a window).
 bool IsWindowFullscreen();
+// Whether an input manager key state (a key, a mouse or a pad button) is down: went down this
+// frame or held.
+inline bool IsDown(int keyState)
+{
+    return keyState == 2 || keyState == 3;
+}
 // Whether the event's source is an object of that name (false without a source).
 bool SourceNamed(const UI_Event& event, const std::string& name);
 

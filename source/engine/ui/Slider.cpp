@@ -16,11 +16,6 @@ GameObject* FindBelow(const GameObject* object, const std::string& name)
 {
     return object && !name.empty() ? object->FindChildByName(name) : nullptr;
 }
-
-bool IsDown(KeyState state)
-{
-    return state == 2 || state == 3;
-}
 } // namespace
 
 const NamedValueTable& SliderType()

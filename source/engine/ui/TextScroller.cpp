@@ -8,19 +8,6 @@
 
 namespace Kiv::UI
 {
-namespace
-{
-Window* TheWindow()
-{
-    return WindowManager::Exists() ? WindowManager::Instance()->GetWindow() : nullptr;
-}
-
-bool IsDown(KeyState state)
-{
-    return state == 2 || state == 3;
-}
-} // namespace
-
 const NamedValueTable& ScrollerType()
 {
     static const NamedValueTable table = {{"eNone", 0}, {"eResolution", 1}};
