@@ -2,6 +2,7 @@
 
 #include "engine/audio/Emitter.hpp"
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/resources/Texture.hpp"
@@ -64,7 +65,12 @@ void ChangeColorOnHover::OnHover(ElementHoverState& event)
         mRenderable->m_modul_col.value = mDefaultCol.value;
 }
 
-void ChangeColorOnHover::Edit() {}
+void ChangeColorOnHover::Edit()
+{
+    mMenuButtonName.value = EditString(mMenuButtonName.value, "Menu Button:");
+    EditColor(mDefaultCol.value, "Default Color:");
+    EditColor(mHoverCol.value, "Hovered Color:");
+}
 
 // ---------------------------------------------------------------------------------------------
 // SetSpriteOnEvent
@@ -148,7 +154,49 @@ void SetSpriteOnEvent::Show(bool first)
         mRenderable->mbIsEnabled.value = false;
 }
 
-void SetSpriteOnEvent::Edit() {}
+void SetSpriteOnEvent::Edit()
+{
+    if (EditEnumComboOnPick(SpriteEventType(), mEventType.value, "Event Type: ")) Subscribe();
+    CheckElementName.value = EditString(CheckElementName.value, "Check UI Element State: ");
+    const bool toggle = mEventType.value != 0;
+    ImGui::PushID("Sprite1");
+    ImGui::TextUnformatted("Sprite1");
+    if (ImGui::Button("Clear"))
+    {
+        mLoadSprite1.value.clear();
+        mTexture1.reset();
+    }
+    if (TexturePtr dropped = EditTextureResource(mTexture1, toggle ? "On Sprite: " : "Default Sprite: ");
+        dropped && dropped != mTexture1)
+    {
+        mTexture1 = dropped;
+        mLoadSprite1.value = dropped->GetFilePath();
+        if (mRenderable) mRenderable->SetTexture(mLoadSprite1.value.c_str());
+    }
+    mSpriteScale_1.value = EditVec2(mSpriteScale_1.value, "Scale:");
+    ImGui::PopID();
+    ImGui::PushID("Sprite2");
+    ImGui::TextUnformatted("Sprite2");
+    if (ImGui::Button("Clear"))
+    {
+        mLoadSprite2.value.clear();
+        mTexture2.reset();
+    }
+    if (TexturePtr dropped = EditTextureResource(mTexture2, toggle ? "Off Sprite: " : "Hovered Sprite: ");
+        dropped && dropped != mTexture2)
+    {
+        mTexture2 = dropped;
+        mLoadSprite2.value = dropped->GetFilePath();
+    }
+    mSpriteScale_2.value = EditVec2(mSpriteScale_2.value, "Scale:");
+    ImGui::PopID();
+    if (ImGui::Button("Switch sprites"))
+    {
+        std::swap(mTexture1, mTexture2);
+        std::swap(mLoadSprite1.value, mLoadSprite2.value);
+        std::swap(mSpriteScale_1.value, mSpriteScale_2.value);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // ScaleOnHover
@@ -201,7 +249,11 @@ void ScaleOnHover::LogicUpdate()
         transform->Local().scale = mBaseScale * mFactor;
 }
 
-void ScaleOnHover::Edit() {}
+void ScaleOnHover::Edit()
+{
+    mHoverScale.value = EditFloat(mHoverScale.value, "Scale to size on hover: ");
+    mInterpolationDuration.value = EditFloat(mInterpolationDuration.value, "Interpolation duration: ");
+}
 
 // ---------------------------------------------------------------------------------------------
 // AABBClickDetector
@@ -239,6 +291,9 @@ void AABBClickDetector::LogicUpdate()
     parent->DispatchDown(event);
 }
 
-void AABBClickDetector::Edit() {}
+void AABBClickDetector::Edit()
+{
+    mParentButtonName.value = EditString(mParentButtonName.value, "Trigger button press: ");
+}
 
 } // namespace Kiv::UI

@@ -1,6 +1,7 @@
 #include "engine/ui/Menu.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -208,6 +209,26 @@ void Menu::OnHover(ElementHoverState& event)
         if (MenuElement* element = ElementOf(mFocus)) element->mbSelected = true;
 }
 
-void Menu::Edit() {}
+void Menu::Edit()
+{
+    ImGui::TextUnformatted("Default Button Focus: ");
+    ImGui::SameLine();
+    if (ImGui::BeginCombo("###DefaultButton", mDefaultButtonFocus.value.c_str()))
+    {
+        for (GameObject* member : mMembers)
+        {
+            const bool current = member->GetName() == mDefaultButtonFocus.value;
+            ImGui::PushID(member);
+            if (ImGui::Selectable(member->GetName().c_str(), current))
+                mDefaultButtonFocus.value = member->GetName();
+            if (current) ImGui::SetItemDefaultFocus();
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    mMoveDelay.value = EditFloat(mMoveDelay.value, "Continuous traversal delay");
+    mMoveInterval.value = EditFloat(mMoveInterval.value, "Button traversal interval");
+    mMaxNavDistance.value = EditFloat(mMaxNavDistance.value, "Max Nav Distance");
+}
 
 } // namespace Kiv::UI

@@ -1,6 +1,7 @@
 #include "engine/ui/MenuActions.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/events/SystemEventDispatcher.hpp"
 #include "engine/input/InputManager.hpp"
@@ -72,7 +73,15 @@ void TransitionLevel::LogicUpdate()
     SetActive(false);
 }
 
-void TransitionLevel::Edit() {}
+void TransitionLevel::Edit()
+{
+    ImGui::TextUnformatted("Transition Duration: ");
+    ImGui::SameLine();
+    ImGui::SliderFloat("##duration", &mTransitionDuration.value, 0.0f, 5.0f, "%.3f");
+    ImGui::TextUnformatted("Transition to level: ");
+    ImGui::SameLine();
+    ImGui::InputText("##level", &mTransitionToLevel.value);
+}
 
 // ---------------------------------------------------------------------------------------------
 // QuitOnPress
@@ -117,7 +126,36 @@ void SetSpaceVisibilityOnPress::Apply() const
     }
 }
 
-void SetSpaceVisibilityOnPress::Edit() {}
+void SetSpaceVisibilityOnPress::Edit()
+{
+    std::vector<Entry>& entries = mBoolStructMap.value.entries;
+    if (ImGui::Button("Add Entry")) entries.push_back({"<SpaceName>", false, false});
+    std::size_t removed = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        Entry& entry = entries[i];
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::InputText("##space", &entry.spaceName);
+        if (ImGui::BeginPopupContextItem("SpaceEntry"))
+        {
+            if (ImGui::Button("Remove Entry"))
+            {
+                removed = i;
+                ImGui::CloseCurrentPopup();
+            }
+            ImGui::EndPopup();
+        }
+        ImGui::Checkbox("##render", &entry.renderState);
+        ImGui::SameLine();
+        HelpMarker("Sets the render state of this space when button is pressed.");
+        ImGui::Checkbox("##pause", &entry.pauseState);
+        ImGui::SameLine();
+        HelpMarker("Sets the pause state of this space when button is pressed.");
+        ImGui::PopID();
+    }
+    // Removed once every row is drawn, so the rows drawn this frame stay valid.
+    if (removed < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(removed));
+}
 
 // ---------------------------------------------------------------------------------------------
 // TriggerPauseMenu

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Emitter.hpp"
 #include "engine/audio/SoundSystem.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/input/InputManager.hpp"
@@ -254,6 +255,10 @@ void MenuElement::PlaySound(unsigned index)
     if (auto* emitter = mOwner ? mOwner->GetComponent<Emitter>() : nullptr) PlayButtonSound(*emitter, index);
 }
 
-void MenuElement::Edit() {}
+void MenuElement::Edit()
+{
+    mbPressable.value = EditBool(mbPressable.value, "Dispatch Press Events: ");
+    mbHoverable.value = EditBool(mbHoverable.value, "Dispatch Hover Events: ");
+}
 
 } // namespace Kiv::UI

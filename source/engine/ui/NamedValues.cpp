@@ -3,10 +3,10 @@
 namespace Kiv::UI
 {
 
-const char* NameOf(const NamedValueTable& table, unsigned value)
+std::string NameOf(const NamedValueTable& table, unsigned value)
 {
-    for (const NamedValue& entry : table)
-        if (entry.value == value) return entry.name;
+    for (const auto& [name, held] : table)
+        if (held == value) return name;
     return "Unknown";
 }
 

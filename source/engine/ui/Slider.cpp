@@ -1,6 +1,7 @@
 #include "engine/ui/Slider.hpp"
 
 #include "engine/audio/SoundSystem.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -121,7 +122,15 @@ void Slider::OnDirection(Menu::TraverseDirectionEvent& event)
     PlacePin();
 }
 
-void Slider::Edit() {}
+void Slider::Edit()
+{
+    if (EditEnumComboOnPick(SliderType(), mSliderType.value, "Slider Type:")) CreateHandler();
+    // The objects are looked up again at the next initialisation.
+    mSliderBG_Name.value = EditString(mSliderBG_Name.value, "Background Object: ");
+    mSliderPin_Name.value = EditString(mSliderPin_Name.value, "Pin Object: ");
+    mMenuButton_Name.value = EditString(mMenuButton_Name.value, "Menu Button: ");
+    mSpaceCamera_Name.value = EditString(mSpaceCamera_Name.value, "Space Camera Name: ");
+}
 
 namespace SliderDataHandlers::Sound
 {

@@ -1,6 +1,7 @@
 #include "engine/ui/TextScroller.hpp"
 
 #include "engine/core/WindowManager.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/input/InputManager.hpp"
@@ -89,7 +90,16 @@ void TextScroller::OnRefresh(RequestUpdateTextEvent&)
     ShowOption();
 }
 
-void TextScroller::Edit() {}
+void TextScroller::Edit()
+{
+    if (EditEnumComboOnPick(ScrollerType(), mScrollType.value, "Scroller Type:")) CreateHandler();
+    const std::string button = EditString(mMenuButton_Name.value, "Menu Button: ");
+    if (button != mMenuButton_Name.value)
+    {
+        mMenuButton_Name.value = button;
+        FindButton();
+    }
+}
 
 namespace TextScrollerHandlers
 {

@@ -1,6 +1,7 @@
 #include "engine/ui/Toggle.hpp"
 
 #include "engine/audio/SoundSystem.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/ui/TextScroller.hpp"
@@ -143,6 +144,13 @@ void ToggleStateOnPress::OnPress(ElementPressState& event)
     ApplyAndAnnounce();
 }
 
-void ToggleStateOnPress::Edit() {}
+void ToggleStateOnPress::Edit()
+{
+    if (mDefaultBehaviour.value == 0) State.value = EditBool(State.value, "Default state: ");
+    // A new behaviour reads the system's state and announces it at once.
+    if (EditEnumComboOnPick(PressBehaviourType(), mDefaultBehaviour.value, "Press Behaviour: "))
+        CreateBehaviour();
+    mMenuButton_Name.value = EditString(mMenuButton_Name.value, "Menu Button Name: ");
+}
 
 } // namespace Kiv::UI
