@@ -58,6 +58,9 @@ void TransitionLevel::OnPress(ElementPressState& event)
     // Leaving the pause menu for another scene starts time again.
     FrameRateController::Instance()->timeScale = 1.0;
     FadeOut(mTransitionDuration.value, false);
+    // The pause menu may have paused the fade's space when it opened: the way out must show.
+    if (SpacePauseComp* fade = Scene::Exists() ? PauseOf(Scene::Instance()->GetSpace("FadeOutSpace")) : nullptr)
+        fade->paused = false;
     SetActive(true);
 }
 

@@ -122,7 +122,7 @@ void MenuElement::LogicInitialize()
     if (!mOwner) return;
     mOwner->AddListener(this, &MenuElement::OnSpaceVisibility);
     mbUsable = mCollider && mCamera;
-    if (!mbUsable) SetActive(false);
+    SetActive(mbUsable);
     GiveButtonSounds(*mOwner, true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/FrameRateController.hpp"
 #include "engine/core/GameStateMgr.hpp"
 #include "engine/logic/level/Fades.hpp"
+#include "engine/manager/Factory.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/statemachine/StateMachine.hpp"
@@ -258,6 +259,25 @@ TEST_F(PauseTest, PagesOpenedFromTheMenuKeepItOpenAndResumeClosesIt)
     EXPECT_FALSE(Menu()->IsOpen());
     EXPECT_FALSE(Paused("Level"));
     EXPECT_EQ(FrameRateController::Instance()->timeScale, 1.0);
+}
+
+TEST_F(PauseTest, ATransitionFromTheOpenMenuRestartsTimeAndShowsItsFade)
+{
+    Kiv::FadeOut(0.1f, true); // an earlier fade: its space exists before the menu opens
+    rig.Step(10);
+    rig.TapKey(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Paused("FadeOutSpace"));
+    Kiv::GameObject* resume = rig.Find("Options"); // its page keeps the menu open
+    auto* leave = static_cast<Kiv::UI::TransitionLevel*>(
+        resume->AddComponent(Kiv::Factory::Instance()->Create("Kiv::UI::TransitionLevel")));
+    leave->mTransitionToLevel.value = "menus";
+    leave->mTransitionDuration.value = 1.0f;
+    leave->Initialize();
+    Kiv::UI::ElementPressState press(resume, Kiv::ElementBegin);
+    leave->GetOwner()->Dispatch(press);
+    EXPECT_EQ(FrameRateController::Instance()->timeScale, 1.0);
+    EXPECT_FALSE(Paused("FadeOutSpace"));
+    EXPECT_TRUE(Paused("Level")) << "the game stays paused until the next scene";
 }
 
 TEST_F(PauseTest, AFadeRunningWhenTheMenuOpensWaitsForItToClose)

@@ -1,6 +1,8 @@
 #include "MenuRig.hpp"
 
+#include "engine/gfx/Graphics.hpp"
 #include "engine/manager/GameObject.hpp"
+#include "support/X11Client.hpp"
 
 #include <SDL.h>
 
@@ -70,7 +72,7 @@ MenuRig::~MenuRig() = default;
 
 bool MenuRig::Load(const json& scene)
 {
-    if (!mEngine->LoadScene("menus", scene)) return false;
+    if (!mEngine->Started() || !mEngine->LoadScene("menus", scene)) return false;
     if (Kiv::GameObject* ear = Find("Ear")) heard.Listen(ear);
     return true;
 }
@@ -86,6 +88,16 @@ void MenuRig::Key(int scancode, bool down)
         mEngine->PressKey(scancode);
     else
         mEngine->ReleaseKey(scancode);
+}
+
+std::unique_ptr<MenuRig> WindowRig()
+{
+    if (!KivTest::X11::DisplayAvailable()) return nullptr;
+    auto rig = std::make_unique<MenuRig>(true, KivTest::DemoSceneContent());
+    if (!rig->Engine().Started()) return nullptr;
+    Kiv::Graphics::Instance()->SetFullscreen(false);
+    Kiv::Graphics::Instance()->SetWindowSize(1600, 900);
+    return rig;
 }
 
 } // namespace MenuTest

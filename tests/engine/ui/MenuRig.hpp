@@ -87,6 +87,10 @@ private:
     std::unique_ptr<KivTest::EngineHarness> mEngine;
 };
 
+// A new engine with a real window and the demo's content, windowed at 1600 x 900 (the session
+// settings start the game in fullscreen). Null without a display.
+std::unique_ptr<MenuRig> WindowRig();
+
 template <class T> T* MenuRig::Comp(const std::string& object) const
 {
     Kiv::GameObject* found = Find(object);

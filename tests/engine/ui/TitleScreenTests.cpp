@@ -41,9 +41,9 @@ std::vector<unsigned char> ReadFrame(int width, int height)
 TEST(TitleScreen, DrawsTheTitleMenuWithReadableButtons)
 {
     if (!KivTest::X11::DisplayAvailable()) GTEST_SKIP() << "no display";
-    MenuRig rig(true, KivTest::DemoSceneContent());
-    Kiv::Graphics::Instance()->SetFullscreen(false);
-    Kiv::Graphics::Instance()->SetWindowSize(1600, 900);
+    std::unique_ptr<MenuRig> window = WindowRig();
+    ASSERT_NE(window, nullptr) << "the engine did not start with a window";
+    MenuRig& rig = *window;
     rig.Engine().Step();
     ASSERT_TRUE(Kiv::Scene::Instance()->Load("TitleScreen"));
     EXPECT_NE(Kiv::Scene::Instance()->GetSpace("Menu_Options"), nullptr);

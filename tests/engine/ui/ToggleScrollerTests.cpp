@@ -135,8 +135,8 @@ protected:
     void SetUp() override
     {
         if (!KivTest::X11::DisplayAvailable()) GTEST_SKIP() << "no display";
-        rig = std::make_unique<MenuRig>(true, std::vector<std::string>{"Resources/Shaders", "Resources/Fonts",
-                                                                       "DefaultEngineResources.json"});
+        rig = WindowRig();
+        ASSERT_NE(rig, nullptr) << "the engine did not start with a window";
         Obj menu("Menu");
         menu.Add(SceneGen::Transform(0, 0, 0, 1, 1))
             .Add(Comp("Kiv::UI::Menu", {{"mDefaultButtonFocus", "SizeButton"}}));
@@ -156,15 +156,8 @@ protected:
                                              .Add(Comp("Kiv::UI::TextScroller", {{"mScrollType", 1}}))
                                              .Json(),
                                          Obj("Blank").Add(Comp("Kiv::UI::TextScroller")).Json()}));
-        // The session settings start the game in fullscreen.
-        Kiv::Graphics::Instance()->SetFullscreen(false);
-        Kiv::Graphics::Instance()->SetWindowSize(1600, 900);
         ASSERT_TRUE(rig->Load(SceneOf({MenuSpaceOf("Menu", 1, {menu.Json()}), other})));
         rig->Step(2);
-    }
-    void TearDown() override
-    {
-        if (rig) Kiv::Graphics::Instance()->SetFullscreen(false);
     }
     std::string Shown(const char* object = "SizeText")
     {

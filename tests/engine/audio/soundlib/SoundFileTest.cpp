@@ -113,9 +113,11 @@ TEST(SoundFile, GameSoundsLoad)
         Sound sound;
         EXPECT_EQ(rig.system().createSound(entry.path().string().c_str(), MODE_LOOP_NORMAL, &sound), OK)
             << entry.path();
-        // Music and ambient loops last from four to forty seconds, one-shot effects under one.
+        // Music and ambient loops last from four to forty seconds, one-shot effects (and the menu
+        // buttons' sounds) under one.
         const std::string name = entry.path().filename().string();
-        const bool oneShot = name.rfind("sfx_", 0) == 0 && name != "sfx_drips.wav";
+        const bool oneShot =
+            (name.rfind("sfx_", 0) == 0 && name != "sfx_drips.wav") || name.rfind("ButtonSound", 0) == 0;
         Channel channel = rig.play(sound);
         EXPECT_EQ(channel.setPosition(oneShot ? 50 : 3999), OK) << entry.path();
         EXPECT_EQ(channel.setPosition(oneShot ? 1000 : 40000), ERR_INVALID_POSITION) << entry.path();
