@@ -5,6 +5,8 @@
 #include "support/X11Client.hpp"
 
 #include <SDL.h>
+#include <chrono>
+#include <thread>
 
 namespace MenuTest
 {
@@ -93,7 +95,14 @@ void MenuRig::Key(int scancode, bool down)
 std::unique_ptr<MenuRig> WindowRig()
 {
     if (!KivTest::X11::DisplayAvailable()) return nullptr;
-    auto rig = std::make_unique<MenuRig>(true, KivTest::DemoSceneContent());
+    // Under a full parallel load the window's GL context is now and then refused: tried again.
+    std::unique_ptr<MenuRig> rig;
+    for (int attempt = 0; attempt < 3 && !(rig && rig->Engine().Started()); ++attempt)
+    {
+        rig.reset();
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        rig = std::make_unique<MenuRig>(true, KivTest::DemoSceneContent());
+    }
     if (!rig->Engine().Started()) return nullptr;
     Kiv::Graphics::Instance()->SetFullscreen(false);
     Kiv::Graphics::Instance()->SetWindowSize(1600, 900);

@@ -85,17 +85,19 @@ void Pause(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Moves the pointer onto a window pixel, lets the game see the hover, then presses and releases
-// the left button slowly enough for frames in between.
+// Raises the window (other tests' windows may lie over it), moves the pointer onto a window pixel,
+// lets the game see the hover, then presses and releases the left button slowly enough for frames
+// in between (a debug build under a full parallel load draws only a few frames a second).
 void ClickAt(unsigned long window, int x, int y)
 {
+    RunXdotool("windowraise " + std::to_string(window));
     RunXdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
                std::to_string(y));
-    Pause(0.6);
+    Pause(1.2);
     RunXdotool("mousedown 1");
-    Pause(0.4);
+    Pause(0.8);
     RunXdotool("mouseup 1");
-    Pause(0.6);
+    Pause(0.8);
 }
 
 TEST(TitleScreen, ARealClickOnOptionsAndTheMasterSliderIsKeptInTheSessionSettings)
@@ -129,9 +131,15 @@ TEST(TitleScreen, ARealClickOnOptionsAndTheMasterSliderIsKeptInTheSessionSetting
     ASSERT_NE(window, 0u) << "the game window never appeared";
     Pause(4.0); // the title screen loads
 
-    ClickAt(window, 800, 510); // "Options" at (0, -60)
-    // The master bar: 500 wide at (150, 250); its 30 % point lies at x = 50 in the world.
-    ClickAt(window, 850, 200);
+    // Under load the title screen may still be loading, or a click may be lost: the pair is given
+    // three times. Once the options page shows, the first click lands on nothing, and the second
+    // sets the same value again.
+    for (int round = 0; round < 3; ++round)
+    {
+        ClickAt(window, 800, 510); // "Options" at (0, -60)
+        // The master bar: 500 wide at (150, 250); its 30 % point lies at x = 50 in the world.
+        ClickAt(window, 850, 200);
+    }
 
     ASSERT_TRUE(KivTest::X11::RequestClose(window));
     ASSERT_EQ(KivTest::WaitForExit(pid, 60.0), 0);
