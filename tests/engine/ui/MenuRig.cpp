@@ -2,7 +2,6 @@
 
 #include "engine/gfx/Graphics.hpp"
 #include "engine/manager/GameObject.hpp"
-#include "support/X11Client.hpp"
 
 #include <SDL.h>
 #include <chrono>
@@ -94,7 +93,6 @@ void MenuRig::Key(int scancode, bool down)
 
 std::unique_ptr<MenuRig> WindowRig()
 {
-    if (!KivTest::X11::DisplayAvailable()) return nullptr;
     // Under a full parallel load the window's GL context is now and then refused: tried again.
     std::unique_ptr<MenuRig> rig;
     for (int attempt = 0; attempt < 3 && !(rig && rig->Engine().Started()); ++attempt)

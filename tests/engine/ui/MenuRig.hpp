@@ -88,7 +88,7 @@ private:
 };
 
 // A new engine with a real window and the demo's content, windowed at 1600 x 900 (the session
-// settings start the game in fullscreen). Null without a display.
+// settings start the game in fullscreen). Null when no window could be made.
 std::unique_ptr<MenuRig> WindowRig();
 
 template <class T> T* MenuRig::Comp(const std::string& object) const
