@@ -17,6 +17,7 @@ Content AllContent()
     Content content;
     AddEngineContent(content);
     AddHeroContent(content);
+    AddMenusContent(content);
     return content;
 }
 
