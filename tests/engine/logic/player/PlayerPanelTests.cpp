@@ -4,6 +4,7 @@
 #include "HeroRig.hpp"
 
 #include "support/ImGuiHarness.hpp"
+#include "support/PanelChecks.hpp"
 
 #include "engine/gfx/resources/Texture.hpp"
 #include "engine/logic/player/Health.hpp"
@@ -19,6 +20,9 @@ using namespace HeroTest;
 
 namespace
 {
+using KivTest::ExpectRowWrites;
+namespace Rows = KivTest::PanelRows;
+
 class Panels : public HeroFixture
 {
 protected:
@@ -27,25 +31,7 @@ protected:
         HeroFixture::SetUp();
         Load(RoomScene());
     }
-    // The changed top-level keys of a component's JSON after using a row.
-    template <class Use> std::vector<std::string> ChangedKeys(IComp& component, Use use)
-    {
-        json before;
-        component.ToJson(before);
-        use();
-        json after;
-        component.ToJson(after);
-        std::vector<std::string> changed;
-        for (auto& [key, value] : after.items())
-            if (before[key] != value) changed.push_back(key);
-        return changed;
-    }
-    void Pick(const std::string& entry)
-    {
-        ASSERT_TRUE(ui.Click("Selected State", Draw())) << "no state button";
-        ui.Frame(Draw());
-        ASSERT_TRUE(ui.Click(entry, Draw())) << "no entry " << entry;
-    }
+    void Pick(const std::string& entry) { KivTest::UseRow(ui, Draw(), "Selected State", Rows::Pick(entry)); }
     KivTest::ImGuiHarness::Draw Draw() const
     {
         return [this] { SM()->Edit(); };
@@ -57,60 +43,45 @@ protected:
 
 TEST_F(Panels, HealthEditsItsOneNumber)
 {
-    Health& life = *Life();
-    const auto panel = [&] { life.Edit(); };
-    EXPECT_EQ(ChangedKeys(life, [&] { ASSERT_TRUE(ui.Type("Health of Creature", "150", panel)); }),
-              std::vector<std::string>{"Health_creature"});
-    EXPECT_EQ(life.Health_creature.value, 150);
+    ExpectRowWrites(ui, *Life(), "Health of Creature", Rows::Type("150"), {"/Health_creature"});
+    EXPECT_EQ(Life()->Health_creature.value, 150);
 }
 
-TEST_F(Panels, TheShadowTakesADroppedPictureForItsNextShadow)
+TEST_F(Panels, TheShadowTakesAColourAndADroppedPictureForItsNextShadow)
 {
     PlayerShadow& caster = *Hero()->GetComponent<PlayerShadow>();
-    const auto panel = [&] { caster.Edit(); };
-    auto dropped = std::make_shared<TResource<Texture>>();
-    dropped->mFilePath.value = "Resources/Sprites/Default.png";
-    const std::shared_ptr<TResource<Texture>>* reference = &dropped;
-    EXPECT_EQ(ChangedKeys(caster,
-                          [&]
-                          {
-                              ASSERT_TRUE(ui.Drop("Change the Sprite image", GetTypeName<Texture>(),
-                                                  &reference, sizeof reference, panel));
-                          }),
-              std::vector<std::string>{"filename"});
+    KivTest::PaintingColorPicker picker;
+    ExpectRowWrites(ui, caster, "Shadow Colour:", Rows::Paint(), {"/shadowcolour"});
+    EXPECT_EQ(caster.shadowcolour.value, KivTest::kPaint);
+    ExpectRowWrites(ui, caster, "Change the Sprite image", Rows::Drop("Resources/Sprites/Default.png"),
+                    {"/filename"});
     EXPECT_EQ(caster.filename.value, "Resources/Sprites/Default.png");
-    ui.Frame(panel);
-    EXPECT_TRUE(ui.Find("Shadow Colour:"));
 }
 
 TEST_F(Panels, PlayerSMRowsWriteThePropertyAndTheRunningState)
 {
     PlayerSM& player = *SM();
-    EXPECT_EQ(ChangedKeys(player, [&] { ASSERT_TRUE(ui.Type("Duration of Invincibility", "3", Draw())); }),
-              std::vector<std::string>{"Invincibility_goes_until_this_time"});
-    EXPECT_EQ(
-        ChangedKeys(player, [&] { ASSERT_TRUE(ui.Type("(Time) Period of Transparency", "0.75", Draw())); }),
-        std::vector<std::string>{"transparency_period"});
+    ExpectRowWrites(ui, player, "Duration of Invincibility", Rows::Type("3"),
+                    {"/Invincibility_goes_until_this_time"});
+    ExpectRowWrites(ui, player, "(Time) Period of Transparency", Rows::Type("0.75"),
+                    {"/transparency_period"});
     EXPECT_DOUBLE_EQ(player.FlickerMachine()->GetState<PlayerFlickering>()->period, 0.75);
 
     ui.Frame(Draw());
     EXPECT_TRUE(ui.Find("Maximum velocity ")) << "the first state's rows show first";
     Pick("Player Jump");
     EXPECT_EQ(player.editorStateSelection, 1);
-    EXPECT_EQ(ChangedKeys(player, [&] { ASSERT_TRUE(ui.Type("Force to jump on Y", "2500", Draw())); }),
-              std::vector<std::string>{"PJYForce"});
+    ExpectRowWrites(ui, player, "Force to jump on Y", Rows::Type("2500"), {"/PJYForce"});
     EXPECT_FLOAT_EQ(player.GetState<PlayerJump>()->PJYForce, 2500.0f);
     EXPECT_FLOAT_EQ(player.GetState<SecondJump>()->SJYForce, 1900.0f) << "the same label of another state";
 
     Pick("Player Combo 1 Attack 1");
-    EXPECT_EQ(ChangedKeys(player, [&] { ASSERT_TRUE(ui.Type("Exit timer", "0.5", Draw())); }),
-              std::vector<std::string>{"C1A1PET"});
+    ExpectRowWrites(ui, player, "Exit timer", Rows::Type("0.5"), {"/C1A1PET"});
     EXPECT_FLOAT_EQ(player.GetState("Combo1Attack1")->GetDuration(), 0.5f);
     EXPECT_FLOAT_EQ(player.GetState("Combo1Attack1N2")->GetDuration(), 0.25f) << "its variants keep theirs";
 
     Pick("Player Dash");
-    EXPECT_EQ(ChangedKeys(player, [&] { ASSERT_TRUE(ui.Type("Distance the dash covers", "1800", Draw())); }),
-              std::vector<std::string>{"DashDistance"});
+    ExpectRowWrites(ui, player, "Distance the dash covers", Rows::Type("1800"), {"/DashDistance"});
     EXPECT_FLOAT_EQ(player.GetState<PlayerDash>()->DashDistance, 1800.0f);
 }
 
