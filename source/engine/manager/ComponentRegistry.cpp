@@ -13,6 +13,7 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/LeverComp.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -38,6 +39,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Text>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
+    factory.Register<LeverComp>();
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
