@@ -13,6 +13,8 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/DoorComp.hpp"
+#include "engine/logic/level/DoorLogic.hpp"
 #include "engine/logic/level/LeverComp.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
@@ -48,7 +50,10 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<DoorLogic>();
     factory.Register<ShadowLogic>();
+    factory.Register<DoorComp>();
+    factory.Register<DoorSpriteChild>();
     factory.Register<MusicMgr>();
 }
 
