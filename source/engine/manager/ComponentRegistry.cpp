@@ -13,6 +13,7 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/BreakableDoor.hpp"
 #include "engine/logic/level/DoorComp.hpp"
 #include "engine/logic/level/DoorLogic.hpp"
 #include "engine/logic/level/LeverComp.hpp"
@@ -50,7 +51,9 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<DropeableComp>();
     factory.Register<DoorLogic>();
+    factory.Register<BreakableDoor>();
     factory.Register<ShadowLogic>();
     factory.Register<DoorComp>();
     factory.Register<DoorSpriteChild>();
