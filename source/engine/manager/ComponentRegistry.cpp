@@ -14,9 +14,14 @@
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/BreakableDoor.hpp"
+#include "engine/logic/level/DayNightLogic.hpp"
 #include "engine/logic/level/DoorComp.hpp"
 #include "engine/logic/level/DoorLogic.hpp"
 #include "engine/logic/level/LeverComp.hpp"
+#include "engine/logic/level/MapLogic.hpp"
+#include "engine/logic/level/PulsateComp.hpp"
+#include "engine/logic/level/SpiraLogic.hpp"
+#include "engine/logic/level/TextLogic.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -52,9 +57,14 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
     factory.Register<DropeableComp>();
+    factory.Register<PulsateComp>();
     factory.Register<DoorLogic>();
     factory.Register<BreakableDoor>();
+    factory.Register<DayNightLogic>();
     factory.Register<ShadowLogic>();
+    factory.Register<TextLogic>();
+    factory.Register<SpiraLogic>();
+    factory.Register<MapLogic>();
     factory.Register<DoorComp>();
     factory.Register<DoorSpriteChild>();
     factory.Register<MusicMgr>();
