@@ -5,10 +5,12 @@
 
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/components/Text.hpp"
+#include "engine/input/InputManager.hpp"
 #include "engine/logic/level/TextLogic.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
 
+#include <SDL.h>
 #include <cmath>
 
 using namespace Kiv;
@@ -89,5 +91,38 @@ TEST_F(Hints, AnEmptyTextHasNoAspectToKeepAndNoNaN)
     const glm::vec3 size = Hint()->GetText()->GetComponent<TransformComp>()->Local().scale;
     EXPECT_FALSE(std::isnan(size.x) || std::isnan(size.y));
     EXPECT_EQ(size, glm::vec3(1300, 1300, 1));
+}
+} // namespace
+
+namespace
+{
+// A game controller plugged in: a virtual one, which the input manager opens at its next update.
+class PluggedController
+{
+public:
+    PluggedController() : mIndex(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0)) {}
+    ~PluggedController()
+    {
+        if (mIndex >= 0) SDL_JoystickDetachVirtual(mIndex);
+    }
+    bool Attached() const { return mIndex >= 0; }
+
+private:
+    int mIndex;
+};
+
+TEST_F(Hints, WithAControllerOpenTheControllerWordingShowsUntilThePlayerComesBack)
+{
+    LoadHint({{"diff_text_keyb", true}, {"text", "Press X"}, {"diff_text", "Press J"}});
+    PlayerAt(100);
+    ASSERT_EQ(Hint()->GetShownText(), "Press J");
+    PluggedController pad;
+    ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+    engine.Step(2);
+    ASSERT_NE(InputManager::Instance()->controller, nullptr);
+    EXPECT_EQ(Hint()->GetShownText(), "Press J") << "chosen when the hint appeared";
+    PlayerAt(1000);
+    PlayerAt(100);
+    EXPECT_EQ(Hint()->GetShownText(), "Press X");
 }
 } // namespace

@@ -34,13 +34,6 @@ void LevelFixture::Load(json objects, const std::string& scene, json moreSpaces)
     ASSERT_TRUE(engine.LoadScene(scene, LevelScene(scene, std::move(objects), std::move(moreSpaces))));
 }
 
-void LevelFixture::Tap(int scancode)
-{
-    engine.PressKey(scancode);
-    engine.Step();
-    engine.ReleaseKey(scancode);
-}
-
 Kiv::GameObject* LevelFixture::Obj(const std::string& name) const
 {
     return engine.Find(name);

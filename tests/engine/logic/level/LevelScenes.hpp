@@ -35,8 +35,6 @@ protected:
 
     // Loads the objects into a fresh scene (of the given name) and fails the test when it does not.
     void Load(json objects, const std::string& scene = "level", json moreSpaces = json::array());
-    // A key pressed for one frame: down, a step, up.
-    void Tap(int scancode);
     Kiv::GameObject* Obj(const std::string& name) const;
     glm::vec3 Pos(const std::string& name) const;
     void MoveTo(const std::string& name, float x, float y);

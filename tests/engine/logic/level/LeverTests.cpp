@@ -47,7 +47,7 @@ TEST_F(Levers, TheFirstFlipRecordsTheLeverAndAFlipOnceLeverThenIgnoresInput)
     EXPECT_FLOAT_EQ(Angle(), -kQuarterPi) << "off at offset - max";
     EXPECT_TRUE(Registry().is_null()) << "looking the lever up writes nothing";
 
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_EQ(TheLever()->GetState(), LeverComp::TurningOn);
     EXPECT_EQ(Registry(), json::parse(R"({"Categories": [{"Category": "DefaultCategory", "Levers": [)" +
                                       Entry().dump() + "]}]}"))
@@ -56,7 +56,7 @@ TEST_F(Levers, TheFirstFlipRecordsTheLeverAndAFlipOnceLeverThenIgnoresInput)
     EXPECT_EQ(TheLever()->GetState(), LeverComp::On);
     EXPECT_FLOAT_EQ(Angle(), kQuarterPi) << "ends exactly on offset + max";
 
-    Tap(SDL_SCANCODE_RETURN);
+    engine.TapKey(SDL_SCANCODE_RETURN);
     engine.Step(40);
     EXPECT_EQ(TheLever()->GetState(), LeverComp::On);
     EXPECT_EQ(Registry()["Categories"][0]["Levers"].size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(Levers, ReachIsThreeHundredUnitsInclusive)
         ResetLeverRegistry();
         Load({Player(x, 0), Lever()});
         engine.Step();
-        Tap(SDL_SCANCODE_J);
+        engine.TapKey(SDL_SCANCODE_J);
         EXPECT_EQ(TheLever()->GetState() == LeverComp::TurningOn, flips) << x;
     }
 }
@@ -79,14 +79,14 @@ TEST_F(Levers, AFlipBackRemovesTheEntryAndKeepsTheCategoryAndTurningIgnoresInput
     Load({Player(0, 0), Lever({{"mbFlipOnlyOnce", false}, {"mRadAngleOffset", 1.0}})});
     engine.Step();
     EXPECT_FLOAT_EQ(Angle(), 1.0f - kQuarterPi);
-    Tap(SDL_SCANCODE_J);
-    Tap(SDL_SCANCODE_J); // while turning
+    engine.TapKey(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J); // while turning
     EXPECT_EQ(TheLever()->GetState(), LeverComp::TurningOn);
     engine.Step(40);
     ASSERT_EQ(TheLever()->GetState(), LeverComp::On);
     EXPECT_FLOAT_EQ(Angle(), 1.0f + kQuarterPi);
 
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_EQ(TheLever()->GetState(), LeverComp::TurningOff);
     engine.Step(40);
     EXPECT_EQ(TheLever()->GetState(), LeverComp::Off);
@@ -114,11 +114,19 @@ TEST_F(Levers, KeyAndClickInOneFrameFlipOnceAndTheTurnWaitsAtTimeScaleZero)
     EXPECT_EQ(TheLever()->GetState(), LeverComp::On);
 }
 
+TEST_F(Levers, ThePadsXButtonFlipsToo)
+{
+    Load({Player(0, 0), Lever()});
+    engine.Step();
+    engine.TapButton(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(TheLever()->GetState(), LeverComp::TurningOn);
+}
+
 TEST_F(Levers, ALeverOnInTheRegistryStartsOnWhenItsSceneLoadsAgain)
 {
     Load({Player(0, 0), Lever()});
     engine.Step();
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     Load({Player(0, 0), Lever()});
     engine.Step();
     EXPECT_EQ(TheLever()->GetState(), LeverComp::On);
@@ -133,7 +141,7 @@ TEST_F(Levers, WithoutAPlayerALeverRestsAndIgnoresInput)
 {
     Load({Lever()});
     engine.Step();
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_EQ(TheLever()->GetState(), LeverComp::Off);
     EXPECT_FLOAT_EQ(Angle(), -kQuarterPi);
 }
@@ -152,7 +160,7 @@ TEST_F(Levers, ARegistryThatIsNotJsonOrNotShapedReadsEmptyAndIsWrittenAfresh)
         EXPECT_FALSE(one.IsComplete()) << broken;
     }
     engine.Step();
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_EQ(Registry()["Categories"][0]["Levers"][0], Entry());
 }
 
@@ -163,7 +171,7 @@ TEST_F(Levers, ARegistryWriteThatFailsSaysSoAndTheFlipStillTurns)
     std::filesystem::remove(LeverRegistryPath());
     std::filesystem::create_directories(LeverRegistryPath() + "/blocked");
     EXPECT_FALSE(WriteLeverRegistry(json::object()));
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_EQ(TheLever()->GetState(), LeverComp::TurningOn);
     EXPECT_TRUE(std::filesystem::is_directory(LeverRegistryPath() + "/blocked"));
 }
@@ -176,11 +184,11 @@ TEST_F(Levers, CategoriesAreCompleteWithEnoughLeversOnInAnyScene)
 
     Load({Player(0, 0), Lever({{"mLeverCategory", "gate"}})}, "first");
     engine.Step();
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_FALSE(doors.IsComplete());
     Load({Player(0, 0), Lever({{"mLeverCategory", "gate"}})}, "second");
     engine.Step();
-    Tap(SDL_SCANCODE_J);
+    engine.TapKey(SDL_SCANCODE_J);
     EXPECT_TRUE(doors.IsComplete());
     EXPECT_FALSE(ReadLeverRegistry().dump().find("\"none\"") != std::string::npos)
         << "queries add categories in memory only";

@@ -47,7 +47,7 @@ TEST_F(MapView, TheMapIsSizedAndHiddenBelowTheWindowAtStart)
 TEST_F(MapView, MSlidesItUpInTwentyFiveFramesAndTabSlidesItBack)
 {
     engine.Step();
-    Tap(SDL_SCANCODE_M);
+    engine.TapKey(SDL_SCANCODE_M);
     engine.Step(23);
     EXPECT_LT(Y(), 0.0f);
     engine.Step();
@@ -55,18 +55,22 @@ TEST_F(MapView, MSlidesItUpInTwentyFiveFramesAndTabSlidesItBack)
     engine.Step(5);
     EXPECT_EQ(Y(), 0.0f);
 
-    Tap(SDL_SCANCODE_TAB);
+    engine.TapKey(SDL_SCANCODE_TAB);
     engine.Step(24);
     EXPECT_EQ(Y(), -1.0f);
+
+    engine.TapButton(SDL_CONTROLLER_BUTTON_BACK);
+    engine.Step(24);
+    EXPECT_EQ(Y(), 0.0f) << "the pad's Back button";
 }
 
 TEST_F(MapView, ASecondPressMidSlideTurnsItRoundWhereItStands)
 {
     engine.Step();
-    Tap(SDL_SCANCODE_M);
+    engine.TapKey(SDL_SCANCODE_M);
     engine.Step(9);
     EXPECT_NEAR(Y(), -0.6f, 1e-4f);
-    Tap(SDL_SCANCODE_M);
+    engine.TapKey(SDL_SCANCODE_M);
     EXPECT_NEAR(Y(), -0.64f, 1e-4f);
     engine.Step(9);
     EXPECT_EQ(Y(), -1.0f);
@@ -76,7 +80,7 @@ TEST_F(MapView, APausedMapSpaceIgnoresTheKeys)
 {
     engine.Step();
     Scene::Instance()->GetSpace("Map")->GetComponent<SpacePauseComp>()->paused = true;
-    Tap(SDL_SCANCODE_M);
+    engine.TapKey(SDL_SCANCODE_M);
     engine.Step(30);
     Scene::Instance()->GetSpace("Map")->GetComponent<SpacePauseComp>()->paused = false;
     engine.Step(30);
