@@ -14,6 +14,7 @@
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/BreakableDoor.hpp"
+#include "engine/logic/level/CreateSpaceAnimComp.hpp"
 #include "engine/logic/level/DayNightLogic.hpp"
 #include "engine/logic/level/DoorComp.hpp"
 #include "engine/logic/level/DoorLogic.hpp"
@@ -66,6 +67,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<SpiraLogic>();
     factory.Register<MapLogic>();
     factory.Register<DoorComp>();
+    factory.Register<CreateSpaceAnimComp>();
     factory.Register<DoorSpriteChild>();
     factory.Register<MusicMgr>();
 }
