@@ -15,6 +15,7 @@ Content AllContent()
 {
     Content content;
     AddEngineContent(content);
+    AddPropsContent(content);
     return content;
 }
 

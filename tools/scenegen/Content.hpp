@@ -20,6 +20,9 @@ struct Content
 // The engine's own archetypes (the debris marker "DestroyPart").
 void AddEngineContent(Content& content);
 
+// The level props, the story's stages and the intro (Props.cpp).
+void AddPropsContent(Content& content);
+
 // Every family's content.
 Content AllContent();
 

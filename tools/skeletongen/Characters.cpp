@@ -254,6 +254,9 @@ const std::vector<std::pair<std::string, Maker>>& Makers()
     static const std::vector<std::pair<std::string, Maker>> makers = {
         {"test_rig", testRig},
         {"demo_hero", demoHero},
+        {"intro", intro},
+        {"credits", credits},
+        {"final_anim", finalAnim},
     };
     return makers;
 }

@@ -19,6 +19,12 @@ CharacterSpec testRig();
 // Animations in file order: "idle", "run", "attack" ("Hit" at 0.25), "jump", "hurt", "death".
 CharacterSpec demoHero();
 
+// The story (Story.cpp): "intro" with "Escena1" to "Escena4" (3 s each), "credits" with its
+// 20 s roll, "final_anim" whose sixth animation "Final" (4 s) closes the game.
+CharacterSpec intro();
+CharacterSpec credits();
+CharacterSpec finalAnim();
+
 // Names accepted by character().
 std::vector<std::string> characterNames();
 // A character by name; false when there is none.

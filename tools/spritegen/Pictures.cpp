@@ -229,7 +229,7 @@ Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<
 
 std::vector<Picture> AllPictures()
 {
-    return {{"Default.png", DefaultPicture()},
+    std::vector<Picture> pictures = {{"Default.png", DefaultPicture()},
             {"Light2.png", LightPicture()},
             {"Demo/sky.png", Sky()},
             {"Demo/moon.png", Moon()},
@@ -239,6 +239,9 @@ std::vector<Picture> AllPictures()
             {"Demo/gem.png", Gem()},
             {"Demo/runner_sheet.png", RunnerSheet()},
             {"Demo/spark.png", Spark()}};
+    for (Picture& picture : PropsPictures())
+        pictures.push_back(std::move(picture));
+    return pictures;
 }
 
 } // namespace SpriteGen

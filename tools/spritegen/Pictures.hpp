@@ -29,6 +29,9 @@ struct Picture
     Image image;
 };
 
+// The level props' pictures (Props.cpp), under "Props/".
+std::vector<Picture> PropsPictures();
+
 // Every picture, in the order they are written.
 std::vector<Picture> AllPictures();
 

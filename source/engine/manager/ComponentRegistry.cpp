@@ -15,6 +15,7 @@
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/BreakableDoor.hpp"
 #include "engine/logic/level/CreateSpaceAnimComp.hpp"
+#include "engine/logic/level/CreditsLogic.hpp"
 #include "engine/logic/level/DayNightLogic.hpp"
 #include "engine/logic/level/DoorComp.hpp"
 #include "engine/logic/level/DoorLogic.hpp"
@@ -22,6 +23,7 @@
 #include "engine/logic/level/MapLogic.hpp"
 #include "engine/logic/level/PulsateComp.hpp"
 #include "engine/logic/level/SpiraLogic.hpp"
+#include "engine/logic/level/StartAnimMgr.hpp"
 #include "engine/logic/level/TextLogic.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
@@ -69,6 +71,10 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<DoorComp>();
     factory.Register<CreateSpaceAnimComp>();
     factory.Register<DoorSpriteChild>();
+    factory.Register<StartAnimMgr>();
+    factory.Register<CreditsLogic>();
+    factory.Register<ATKAnimLogic>();
+    factory.Register<FinalAnimLogic>();
     factory.Register<MusicMgr>();
 }
 
