@@ -1,5 +1,6 @@
 #include "engine/logic/level/BreakableDoor.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/ParticleEmitter.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/components/Sprite.hpp"
@@ -66,7 +67,10 @@ DropeableComp::DropeableComp()
     Dropeable.value = "";
 }
 
-void DropeableComp::Edit() {}
+void DropeableComp::Edit()
+{
+    Dropeable.value = EditString(Dropeable.value, "Archetype to drop:");
+}
 
 void DropeableComp::LogicInitialize()
 {

@@ -1,6 +1,7 @@
 #include "engine/logic/level/CreateSpaceAnimComp.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/logic/level/Fades.hpp"
 #include "engine/logic/level/SpaceFile.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -74,7 +75,15 @@ CreateSpaceAnimComp::CreateSpaceAnimComp()
     fade_in_out_times.value = 0.0f;
 }
 
-void CreateSpaceAnimComp::Edit() {}
+void CreateSpaceAnimComp::Edit()
+{
+    categories.value.Edit();
+    space_name.value = EditString(space_name.value, "Space to import");
+    timer.value = EditFloat(timer.value, "Time to display space for");
+    in_space_fade_times.value = EditFloat(in_space_fade_times.value, "Fade times for start and end space");
+    fade_in_out_times.value =
+        EditFloat(fade_in_out_times.value, "Fade times for exiting and re-entering current space");
+}
 
 void CreateSpaceAnimComp::LogicInitialize()
 {

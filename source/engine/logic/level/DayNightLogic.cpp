@@ -1,5 +1,6 @@
 #include "engine/logic/level/DayNightLogic.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -30,7 +31,17 @@ DayNightLogic::DayNightLogic()
     other_day_night.value = "";
 }
 
-void DayNightLogic::Edit() {}
+void DayNightLogic::Edit()
+{
+    ImGui::Text("Cameras Affected by this DayNight: %d", static_cast<int>(mCameraObjects.size()));
+    other_day_night.value = EditString(other_day_night.value, "Name of other DayNight Camera");
+    if (!ImGui::Button("Add to another Camera::DayNight Please") || !mOwner) return;
+    // The other camera's component takes this camera over; this one then changes nothing.
+    GameObject* other = DayNightCamera(other_day_night.value);
+    if (!other || other == mOwner) return;
+    other->GetComponent<DayNightLogic>()->other_day_night.value = mOwner->GetName();
+    other_day_night.value = kManagedByOther;
+}
 
 void DayNightLogic::Brighten()
 {

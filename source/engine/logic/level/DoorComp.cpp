@@ -1,11 +1,13 @@
 #include "engine/logic/level/DoorComp.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/manager/Archetype.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/resources/ResourceManager.hpp"
 
 namespace Kiv
 {
@@ -35,7 +37,16 @@ DoorComp::DoorComp()
     start_open.value = false;
 }
 
-void DoorComp::Edit() {}
+void DoorComp::Edit()
+{
+    categories.value.Edit();
+    shakeTime.value = EditFloat(shakeTime.value, "Shake duration");
+    shakeNum.value = EditInt(shakeNum.value, "Number of shakes");
+    moveTime.value = EditFloat(moveTime.value, "Move duration");
+    shakeOffset.value = EditVec3(shakeOffset.value, "Shake size");
+    moveOffset.value = EditVec3(moveOffset.value, "Position to move to");
+    start_open.value = EditBool(start_open.value, "Start fully open if already activated");
+}
 
 void DoorComp::LogicInitialize()
 {
@@ -119,7 +130,27 @@ DoorSpriteChild::DoorSpriteChild()
     spawn_at_start.value = false;
 }
 
-void DoorSpriteChild::Edit() {}
+namespace
+{
+// A picture row: the texture registered under the path; a dropped texture gives its path.
+std::string EditPicture(const std::string& path, const std::string& label)
+{
+    auto current = ResourceManager::Instance()->GetTexture(path);
+    auto dropped = EditTextureResource(current, label);
+    return dropped && dropped != current ? dropped->mFilePath.value : path;
+}
+} // namespace
+
+void DoorSpriteChild::Edit()
+{
+    categories.value.Edit();
+    filename1.value = EditPicture(filename1.value, "Deactivated sprite: ");
+    filename2.value = EditPicture(filename2.value, "Activated sprite: ");
+    spawn_archetype.value = EditBool(spawn_archetype.value, "Spawn an archetype when activating: ");
+    if (!spawn_archetype.value) return;
+    archetype.value = EditString(archetype.value, "Archetype to spawn: ");
+    spawn_at_start.value = EditBool(spawn_at_start.value, "Spawn archetype when entering scene: ");
+}
 
 void DoorSpriteChild::LogicInitialize()
 {

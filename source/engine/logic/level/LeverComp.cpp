@@ -1,27 +1,44 @@
 #include "engine/logic/level/LeverComp.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/logic/level/LeverRegistry.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 namespace Kiv
 {
 
+namespace
+{
+constexpr float kPi = 3.1415927f;
+} // namespace
+
 LeverComp::LeverComp()
 {
     mLeverCategory.value = "DefaultCategory";
     mbFlipOnlyOnce.value = true;
-    mLeverRotateSpeed.value = 3.1415927f;
-    mRadAngleMax.value = 0.7853982f;
+    mLeverRotateSpeed.value = kPi;
+    mRadAngleMax.value = kPi / 4.0f;
     mRadAngleOffset.value = 0.0f;
 }
 
-void LeverComp::Edit() {}
+void LeverComp::Edit()
+{
+    mLeverCategory.value = EditString(mLeverCategory.value, "Lever Category: ");
+    mbFlipOnlyOnce.value = EditBool(mbFlipOnlyOnce.value, "Flip only once: ");
+    mLeverRotateSpeed.value = EditFloat(mLeverRotateSpeed.value, "Rotation speed: ");
+    mRadAngleMax.value = EditFloat(mRadAngleMax.value, "Maximum Rotation: ");
+    mRadAngleOffset.value = EditFloat(mRadAngleOffset.value, "Rotation Offset: ");
+    // A swing is at most a quarter turn each way, about a centre within half a turn.
+    mRadAngleOffset.value = std::clamp(mRadAngleOffset.value, -kPi, kPi);
+    mRadAngleMax.value = std::clamp(mRadAngleMax.value, 0.0f, kPi / 2.0f);
+}
 
 void LeverComp::LogicUpdate()
 {

@@ -1,6 +1,7 @@
 #include "engine/logic/level/LeverRegistry.hpp"
 
 #include "engine/core/FileIO.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/logic/level/ProgressFiles.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -144,6 +145,18 @@ void LeverCategoryVec::FromJson(const json& j)
             read.push_back({JsonRules::ReadString(JsonRules::Member(element, "name")),
                             JsonRules::ReadInt(JsonRules::Member(element, "number"))});
     categories = std::move(read);
+}
+
+void LeverCategoryVec::Edit()
+{
+    const unsigned count = EditUnsigned(static_cast<unsigned>(categories.size()), "Number of categories: ");
+    if (count != categories.size()) categories.resize(count);
+    for (std::size_t i = 0; i < categories.size(); ++i)
+    {
+        const std::string row = "Lever category " + std::to_string(i);
+        categories[i].name = EditString(categories[i].name, row + " name: ");
+        categories[i].number = EditInt(categories[i].number, row + " number: ");
+    }
 }
 
 } // namespace Kiv

@@ -50,6 +50,9 @@ struct LeverCategoryVec
     void ToJson(json& j) const;
     // Replaces the list; a missing or null "categories" gives the empty list.
     void FromJson(const json& j);
+    // The inspector rows: the count (new categories are unnamed and need 0), then a name and a
+    // number per category.
+    void Edit();
 
     bool operator==(const LeverCategoryVec&) const = default;
 };

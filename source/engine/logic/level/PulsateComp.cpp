@@ -1,6 +1,7 @@
 #include "engine/logic/level/PulsateComp.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
 
@@ -37,7 +38,20 @@ PulsateComp::PulsateComp()
     time.value = 1.0f;
 }
 
-void PulsateComp::Edit() {}
+void PulsateComp::Edit()
+{
+    min_scale.value = EditVec3(min_scale.value, "Min scale");
+    max_scale.value = EditVec3(max_scale.value, "Max scale");
+    // The running half cycles take the new targets at once; a new time waits for the next build.
+    for (StateMachine* machine : mMachines)
+    {
+        if (auto* smaller = dynamic_cast<LerpScale*>(machine->GetState("Smaller")))
+            smaller->target = min_scale.value;
+        if (auto* bigger = dynamic_cast<LerpScale*>(machine->GetState("Bigger")))
+            bigger->target = max_scale.value;
+    }
+    time.value = EditFloat(time.value, "Time");
+}
 
 void PulsateComp::LogicInitialize()
 {

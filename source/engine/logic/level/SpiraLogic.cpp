@@ -1,6 +1,7 @@
 #include "engine/logic/level/SpiraLogic.hpp"
 
 #include "engine/core/Random.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
 
@@ -18,7 +19,14 @@ SpiraLogic::SpiraLogic()
     step.value = 0;
 }
 
-void SpiraLogic::Edit() {}
+void SpiraLogic::Edit()
+{
+    cloud.value = EditBool(cloud.value, "cloud");
+    platform.value = EditBool(platform.value, "platform");
+    minspeed.value = EditInt(minspeed.value, "Minimun Speed");
+    maxspeed.value = EditInt(maxspeed.value, "Maximun Speed");
+    step.value = EditInt(step.value, "step");
+}
 
 void SpiraLogic::LogicUpdate()
 {

@@ -1,5 +1,6 @@
 #include "engine/logic/level/StartAnimMgr.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/Fades.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
@@ -22,7 +23,11 @@ StartAnimMgr::StartAnimMgr()
     fadeouttime.value = 0.2f;
 }
 
-void StartAnimMgr::Edit() {}
+void StartAnimMgr::Edit()
+{
+    nextscene.value = EditString(nextscene.value, "Scene to change to: ");
+    fadeouttime.value = EditFloat(fadeouttime.value, "Fade out time: ");
+}
 
 void StartAnimMgr::Initialize()
 {

@@ -1,5 +1,6 @@
 #include "engine/logic/level/TextLogic.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/resources/Font.hpp"
@@ -38,7 +39,18 @@ TextLogic::TextLogic()
     diff_text.value = "Hello";
 }
 
-void TextLogic::Edit() {}
+void TextLogic::Edit()
+{
+    min_distance.value = EditDouble(min_distance.value, "Min distance: ");
+    max_distance.value = EditDouble(max_distance.value, "Max distance: ");
+    scale.value = EditVec2(scale.value, "Scale: ");
+    EditColor(colour.value, "Colour: ");
+    EditColor(textcol.value, "Text Colour: ");
+    text.value = EditMultilineString(text.value, "Text: ");
+    fontsize.value = EditFloat(fontsize.value, "Font size: ");
+    diff_text_keyb.value = EditBool(diff_text_keyb.value, "Display a different text for keyboard: ");
+    if (diff_text_keyb.value) diff_text.value = EditMultilineString(diff_text.value, "Keyboard text: ");
+}
 
 void TextLogic::LogicInitialize()
 {
