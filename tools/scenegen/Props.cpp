@@ -91,6 +91,259 @@ json MapSpace()
     json map = Obj("Map").Add(Transform(0, 0, 1)).Add(Picture("Props/map.png")).Json();
     return Space("Map", 1, json::array({camera, map}));
 }
+// ---------------------------------------------------------------------------------------------
+// The props scene: a walk from left to right past every prop. The floor's top lies at y = -300.
+
+constexpr float kFloorTop = -300.0f;
+
+json Collider(const std::string& tag, bool ghost = false)
+{
+    return Comp("Kiv::AABBCollision", {{"collision_type", tag}, {"mGhost", ghost}});
+}
+
+json StaticBody()
+{
+    return Comp("Kiv::RigidBody", {{"mInvMass", 0.0}});
+}
+
+// Something standing on the floor: its centre half its height above it.
+Obj Standing(const std::string& name, float x, float width, float height, float z = 1.0f)
+{
+    return Obj(name).Add(Transform(x, kFloorTop + height / 2.0f, z, width, height));
+}
+
+json Hint(const std::string& name, float x, const std::string& pad, const std::string& keyboard)
+{
+    return Obj(name)
+        .Add(Transform(x, kFloorTop + 420.0f, 4))
+        .Add(Comp("Kiv::TextLogic", {{"scale", Vec2(460, 70)},
+                                     {"fontsize", 0.9},
+                                     {"colour", ColorJson(0.05f, 0.05f, 0.1f, 0.7f)},
+                                     {"textcol", ColorJson(1, 1, 1, 1)},
+                                     {"text", pad},
+                                     {"diff_text_keyb", true},
+                                     {"diff_text", keyboard}}))
+        .Json();
+}
+
+json GateCategories()
+{
+    return {{"categories", json::array({{{"name", "gate"}, {"number", 1}}})}};
+}
+
+// Splinters that start flying when the door cracks: the emitter starts with none.
+json Splinters()
+{
+    const json colour = ColorJson(0.6f, 0.42f, 0.25f, 1.0f);
+    const json faded = ColorJson(0.6f, 0.42f, 0.25f, 0.0f);
+    json settings = {{"MaxActiveCount", 0},
+                     {"EmitRate", 2},
+                     {"UsePhysics", true},
+                     {"AnimateProps", true},
+                     {"AnimatePhxProps", true},
+                     {"LockRot", false},
+                     {"LifeRangeStart", 0.4},
+                     {"LifeRangeEnd", 1.0},
+                     {"ColorRangeStartMin", colour},
+                     {"ColorRangeStartMax", colour},
+                     {"ColorRangeEndMin", faded},
+                     {"ColorRangeEndMax", faded},
+                     {"VelRangeStartMin", Vec2(-80, 20)},
+                     {"VelRangeStartMax", Vec2(80, 160)},
+                     {"VelRangeEndMin", Vec2(-20, -120)},
+                     {"VelRangeEndMax", Vec2(20, -60)},
+                     {"AngVelRangeStartMin", 0.0},
+                     {"AngVelRangeStartMax", 0.0},
+                     {"AngVelRangeEndMin", 0.0},
+                     {"AngVelRangeEndMax", 0.0},
+                     {"DragRangeStartMin", 1.0},
+                     {"DragRangeStartMax", 1.0},
+                     {"DragRangeEndMin", 1.0},
+                     {"DragRangeEndMax", 1.0},
+                     {"AngDragRangeStartMin", 0.0},
+                     {"AngDragRangeStartMax", 0.0},
+                     {"AngDragRangeEndMin", 0.0},
+                     {"AngDragRangeEndMax", 0.0},
+                     {"ScaleRangeStartMin", Vec2(8, 8)},
+                     {"ScaleRangeStartMax", Vec2(14, 14)},
+                     {"ScaleRangeEndMin", Vec2(4, 4)},
+                     {"ScaleRangeEndMax", Vec2(6, 6)},
+                     {"RotRangeStartMin", 0.0},
+                     {"RotRangeStartMax", 0.0},
+                     {"RotRangeEndMin", 0.0},
+                     {"RotRangeEndMax", 0.0},
+                     {"EmitShapeType", 1},
+                     {"ShapeSize", Vec2(90, 190)},
+                     {"ShapeOffset", Vec2(0, 0)},
+                     {"ShapeFill", true},
+                     {"ShapeAngleStart", 0.0},
+                     {"ShapeAngleEnd", 0.0},
+                     {"LineStart", Vec2(0, 0)},
+                     {"LineEnd", Vec2(0, 0)},
+                     {"UsingAnim", false},
+                     {"SpriteAnim",
+                      {{"name", ""},
+                       {"duration", 0.0},
+                       {"framecount", 0},
+                       {"frames", json::array()},
+                       {"delays", json::array()}}}};
+    return Comp("Kiv::ParticleEmitter",
+                {{"filename", Sprite("Demo/spark.png")}, {"mModColor", true}, {"mEmitProperties", settings}});
+}
+
+// The lever and the door it opens, the door's lamp above it and the show of the opening.
+void AddGate(json& level)
+{
+    level.push_back(Standing("lever_base", 600, 64, 24).Add(Picture("Props/lever_base.png")).Json());
+    level.push_back(Standing("lever", 600, 24, 96, 1.5f)
+                        .Add(Picture("Props/lever.png"))
+                        .Add(Comp("Kiv::LeverComp", {{"mLeverCategory", "gate"}, {"mbFlipOnlyOnce", false}}))
+                        .Json());
+    level.push_back(Standing("gate", 1200, 96, 192)
+                        .Add(Picture("Props/door_closed.png"))
+                        .Add(Collider("Wall"))
+                        .Add(StaticBody())
+                        .Add(Comp("Kiv::DoorComp", {{"shakeTime", 0.6},
+                                                    {"shakeNum", 3},
+                                                    {"moveTime", 1.2},
+                                                    {"shakeOffset", Vec3(6, 3, 0)},
+                                                    {"moveOffset", Vec3(0, 260, 0)},
+                                                    {"categories", GateCategories()},
+                                                    {"start_open", true}}))
+                        .Json());
+    level.push_back(Obj("gate_lamp")
+                        .Add(Transform(1200, kFloorTop + 240.0f, 0.5f, 96, 192))
+                        .Add(Picture("Props/door_closed.png"))
+                        .Add(Comp("Kiv::DoorSpriteChild", {{"filename1", Sprite("Props/door_closed.png")},
+                                                           {"filename2", Sprite("Props/door_open.png")},
+                                                           {"categories", GateCategories()},
+                                                           {"spawn_archetype", true},
+                                                           {"archetype", "DoorGlow"}}))
+                        .Json());
+    level.push_back(Obj("gate_show")
+                        .Add(Transform(1200, 0))
+                        .Add(Comp("Kiv::CreateSpaceAnimComp", {{"categories", GateCategories()},
+                                                               {"space_name", "LeverVision"},
+                                                               {"timer", 3.0},
+                                                               {"in_space_fade_times", 0.5},
+                                                               {"fade_in_out_times", 0.4}}))
+                        .Json());
+}
+
+// The breakable door is the level's first "Door", so breaking it hides its own picture; then the
+// container with its potion, and the switch of the key door behind.
+void AddBreakables(json& level)
+{
+    level.push_back(Standing("Door", 2200, 96, 192)
+                        .Tag("Door")
+                        .Add(Comp("Kiv::Sprite", {{"filename", Sprite("Props/breakable_door.png")}}))
+                        .Add(Collider("Wall"))
+                        .Add(StaticBody())
+                        .Add(Splinters())
+                        .Add(Comp("Kiv::BreakableDoor"))
+                        .Json());
+    level.push_back(Standing("DropeableContainer", 2600, 64, 48)
+                        .Add(Comp("Kiv::Sprite", {{"filename", Sprite("Props/chest.png")}}))
+                        .Add(Collider("Trigger", true))
+                        .Add(Comp("Kiv::DropeableComp", {{"Dropeable", "Potion"}}))
+                        .Json());
+    level.push_back(
+        Standing("gem", 2750, 40, 40)
+            .Add(Picture("Demo/gem.png"))
+            .Add(Comp("Kiv::PulsateComp",
+                      {{"max_scale", Vec3(56, 56, 1)}, {"min_scale", Vec3(36, 36, 1)}, {"time", 0.8}}))
+            .Json());
+    level.push_back(Standing("door_switch", 3000, 40, 80)
+                        .Add(Picture("Props/lever_base.png"))
+                        .Add(Collider("Trigger", true))
+                        .Add(Comp("Kiv::DoorLogic"))
+                        .Json());
+}
+
+void AddScenery(json& level)
+{
+    level.push_back(Obj("floor")
+                        .Tag("Floor")
+                        .Add(Transform(1800, kFloorTop - 100.0f, 1, 5600, 200))
+                        .Add(Picture("Demo/stone.png"))
+                        .Add(Collider("Floor"))
+                        .Add(StaticBody())
+                        .Json());
+    const float clouds[][2] = {{300, 260}, {1500, 330}, {2900, 280}};
+    for (int i = 0; i < 3; ++i)
+        level.push_back(Obj("cloud" + std::to_string(i))
+                            .Add(Transform(clouds[i][0], clouds[i][1], -2, 384, 192))
+                            .Add(Picture("Props/cloud.png"))
+                            .Add(Comp("Kiv::SpiraLogic", {{"cloud", true}}))
+                            .Json());
+    const float platforms[][2] = {{1650, -120}, {1900, -20}};
+    for (int i = 0; i < 2; ++i)
+        level.push_back(Obj("platform" + std::to_string(i))
+                            .Tag("Floor")
+                            .Add(Transform(platforms[i][0], platforms[i][1], 1, 192, 32))
+                            .Add(Picture("Props/platform.png"))
+                            .Add(Collider("Floor"))
+                            .Add(StaticBody())
+                            .Add(Comp("Kiv::SpiraLogic",
+                                      {{"platform", true}, {"step", 90}, {"minspeed", 3}, {"maxspeed", 6}}))
+                            .Json());
+    level.push_back(
+        Hint("hint_lever", 600, "Press X by the lever to pull it", "Press J by the lever to pull it"));
+    level.push_back(Hint("hint_door", 2200, "Strike the planks twice", "Strike the planks twice"));
+    level.push_back(Hint("hint_map", 150, "Press Back to see the map", "Press M or Tab to see the map"));
+    level.push_back(
+        Hint("hint_key", 3000, "Hold E here to raise the stone door", "Hold E here to raise the stone door"));
+    level.push_back(Obj("EndDN").Add(Transform(4200, 0)).Json());
+}
+
+// The level's camera darkens toward "EndDN"; "Player" stands at the left.
+json PropsLevel()
+{
+    json level = json::array();
+    level.push_back(Obj("main_cam")
+                        .Add(Transform(0, 0, 10, 1, 1))
+                        .Add(Comp("Kiv::Camera", {{"mbClearBG", true}}))
+                        .Add(Comp("Kiv::DayNightLogic"))
+                        .Json());
+    level.push_back(Standing("Player", 0, 60, 120, 2)
+                        .Tag("Player")
+                        .Add(Collider("Player"))
+                        .Add(Comp("Kiv::RigidBody", {{"mGravity", Vec3(0, -2000, 0)}}))
+                        .Json());
+    AddScenery(level);
+    AddGate(level);
+    AddBreakables(level);
+    return Space("Level", 2, std::move(level));
+}
+
+json PropsScene()
+{
+    json secondary = Space("Secondary", 3,
+                           json::array({Standing("Door", 3300, 96, 192, 0.5f)
+                                            .Add(Picture("Props/key_door.png"))
+                                            .Add(Collider("Wall"))
+                                            .Add(StaticBody())
+                                            .Json()}));
+    const std::vector<std::string> pictures = {
+        "Props/lever.png",     "Props/lever_base.png", "Props/door_closed.png",
+        "Props/door_open.png", "Props/key_door.png",   "Props/breakable_door.png",
+        "Props/chest.png",     "Props/potion.png",     "Props/cloud.png",
+        "Props/platform.png",  "Props/map.png",        "Demo/stone.png",
+        "Demo/spark.png",      "Demo/gem.png"};
+    std::vector<std::string> textures;
+    for (const std::string& picture : pictures)
+        textures.push_back(Sprite(picture));
+    return Scene("props", json::array({MapSpace(), PropsLevel(), secondary}), ResourceList(textures));
+}
+
+// Shown when the gate's lever is pulled: the door from close by, glowing.
+json LeverVision()
+{
+    json objects = json::array(
+        {Camera(), Obj("door").Add(Transform(0, 0, 1, 300, 600)).Add(Picture("Props/door_open.png")).Json(),
+         Obj("glow").Add(Transform(0, 0, 2, 500, 500)).Add(Picture("Demo/spark.png")).Json()});
+    return Space("LeverVision", 7, std::move(objects));
+}
 } // namespace
 
 void AddPropsContent(Content& content)
@@ -99,6 +352,8 @@ void AddPropsContent(Content& content)
     AddItemArchetypes(content);
     content.scenes["intro"] = IntroScene();
     content.spaces["Map"] = {{"SpaceName", "Map"}, {"SpaceData", MapSpace()}};
+    content.spaces["LeverVision"] = {{"SpaceName", "LeverVision"}, {"SpaceData", LeverVision()}};
+    content.scenes["props"] = PropsScene();
 }
 
 } // namespace SceneGen

@@ -6,7 +6,6 @@
 
 #include "engine/editor/EditorHooks.hpp"
 #include "engine/gfx/resources/Texture.hpp"
-#include "engine/resources/IResource.hpp"
 #include "engine/logic/level/DayNightLogic.hpp"
 #include "engine/logic/level/DoorComp.hpp"
 #include "engine/logic/level/LeverComp.hpp"
@@ -15,6 +14,7 @@
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/resources/IResource.hpp"
 #include "support/ImGuiHarness.hpp"
 
 #include <memory>

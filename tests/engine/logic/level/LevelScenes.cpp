@@ -3,6 +3,8 @@
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
 
+#include <fstream>
+
 namespace LevelTest
 {
 
@@ -18,6 +20,14 @@ SceneGen::Obj Thing(const std::string& name, float x, float y, json comps, float
 json Player(float x, float y)
 {
     return Thing("Player", x, y).Tag("Player").Json();
+}
+
+json ShippedArchetypes()
+{
+    std::ifstream in(std::string(KIV_GAME_DIR) + "/Resources/Archetypes/archetypes.archs");
+    json archetypes = json::parse(in)["archetypes"];
+    archetypes["Filemon"] = Thing("Filemon", 0, 0).Json();
+    return archetypes;
 }
 
 json LevelScene(const std::string& name, json objects, json moreSpaces)

@@ -25,6 +25,8 @@ SceneGen::Obj Thing(const std::string& name, float x, float y, json comps = json
                     float sy = 100.0f);
 // The object "Player", tagged "Player", at (x, y).
 json Player(float x, float y);
+// The game's archetypes file as shipped, with a stand-in for the enemy the credits rain.
+json ShippedArchetypes();
 // A scene with one visible space "Level" on layer 1 holding the objects.
 json LevelScene(const std::string& name, json objects, json moreSpaces = json::array());
 

@@ -12,7 +12,6 @@
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
 
-#include <fstream>
 #include <functional>
 
 using namespace Kiv;
@@ -20,15 +19,6 @@ using namespace LevelTest;
 
 namespace
 {
-// The shipped archetypes, with a stand-in for the enemy the credits rain.
-json ShippedArchetypes()
-{
-    std::ifstream in(std::string(KIV_GAME_DIR) + "/Resources/Archetypes/archetypes.archs");
-    json archetypes = json::parse(in)["archetypes"];
-    archetypes["Filemon"] = Thing("Filemon", 0, 0).Json();
-    return archetypes;
-}
-
 std::string CurrentAnimation(const char* object)
 {
     const GameObject* owner = Scene::Instance()->FindObject(object);
