@@ -44,6 +44,14 @@ float EllipseCoverage(int x, int y, float cx, float cy, float rx, float ry)
     return std::clamp((1.0f - d) * std::min(rx, ry), 0.0f, 1.0f);
 }
 
+// A solid disc: the pixels more than half covered.
+void FillDisc(Image& image, float cx, float cy, float radius, Rgba color)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (EllipseCoverage(x, y, cx, cy, radius, radius) > 0.5f) image.At(x, y) = color;
+}
+
 // Vertical planks with dark gaps.
 void Planks(Image& image, Rgba wood, int plank, unsigned seed)
 {
@@ -59,9 +67,7 @@ Image Lever()
 {
     Image image(24, 96, Rgba{0, 0, 0, 0});
     FillRect(image, 9, 16, 15, 96, Rgba{120, 82, 48, 255});
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x)
-            if (EllipseCoverage(x, y, 12, 12, 10, 10) > 0.5f) image.At(x, y) = Rgba{196, 60, 48, 255};
+    FillDisc(image, 12, 12, 10, Rgba{196, 60, 48, 255});
     return image;
 }
 
@@ -128,9 +134,7 @@ Image Potion()
 {
     Image image(24, 32, Rgba{0, 0, 0, 0});
     FillRect(image, 9, 0, 15, 8, Rgba{160, 130, 100, 255});
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 24; ++x)
-            if (EllipseCoverage(x, y, 12, 20, 11, 11) > 0.5f) image.At(x, y) = Rgba{200, 40, 70, 230};
+    FillDisc(image, 12, 20, 11, Rgba{200, 40, 70, 230});
     return image;
 }
 

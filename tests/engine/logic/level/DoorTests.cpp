@@ -39,14 +39,6 @@ json Door(json properties)
     return Thing("door", 0, 0, json::array({SceneGen::Comp("Kiv::DoorComp", std::move(properties))})).Json();
 }
 
-// The registry with one lever of "gate" on, or with none.
-void SetGate(bool on)
-{
-    json levers = json::array();
-    if (on) levers.push_back({{"Scene", "elsewhere"}, {"LeverObjId", 7}});
-    WriteLeverRegistry({{"Categories", json::array({{{"Category", "gate"}, {"Levers", levers}}})}});
-}
-
 class Doors : public LevelFixture
 {
 protected:

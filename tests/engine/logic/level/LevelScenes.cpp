@@ -1,5 +1,6 @@
 #include "LevelScenes.hpp"
 
+#include "engine/logic/level/LeverRegistry.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
 
@@ -28,6 +29,13 @@ json ShippedArchetypes()
     json archetypes = json::parse(in)["archetypes"];
     archetypes["Filemon"] = Thing("Filemon", 0, 0).Json();
     return archetypes;
+}
+
+void SetGate(bool on)
+{
+    json levers = json::array();
+    if (on) levers.push_back({{"Scene", "elsewhere"}, {"LeverObjId", 7}});
+    Kiv::WriteLeverRegistry({{"Categories", json::array({{{"Category", "gate"}, {"Levers", levers}}})}});
 }
 
 json LevelScene(const std::string& name, json objects, json moreSpaces)

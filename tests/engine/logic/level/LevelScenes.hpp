@@ -27,6 +27,8 @@ SceneGen::Obj Thing(const std::string& name, float x, float y, json comps = json
 json Player(float x, float y);
 // The game's archetypes file as shipped, with a stand-in for the enemy the credits rain.
 json ShippedArchetypes();
+// The lever registry with one lever of the category "gate" on (in another scene), or with none.
+void SetGate(bool on);
 // A scene with one visible space "Level" on layer 1 holding the objects.
 json LevelScene(const std::string& name, json objects, json moreSpaces = json::array());
 

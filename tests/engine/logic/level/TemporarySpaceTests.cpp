@@ -18,13 +18,6 @@ namespace
 {
 constexpr double kFrame = 1.0 / 64.0;
 
-void SetGate(bool on)
-{
-    json levers = json::array();
-    if (on) levers.push_back({{"Scene", "elsewhere"}, {"LeverObjId", 7}});
-    WriteLeverRegistry({{"Categories", json::array({{{"Category", "gate"}, {"Levers", levers}}})}});
-}
-
 json Show(const std::string& file)
 {
     return Thing("show", 0, 0,
