@@ -87,6 +87,23 @@ TEST_F(MapView, APausedMapSpaceIgnoresTheKeys)
     EXPECT_EQ(Y(), -1.0f);
 }
 
+TEST(MapViewAlone, WithoutAMapPictureTheOverlayStillSlidesAndAMapThatJoinsLaterIsSized)
+{
+    KivTest::EngineHarness engine;
+    json camera =
+        Thing("map_cam", 0, 0, json::array({SceneGen::Comp("Kiv::Camera"), SceneGen::Comp("Kiv::MapLogic")}))
+            .Json();
+    json later = SceneGen::Space("Pictures", 6, json::array({Thing("Map", 0, 0).Json()}));
+    ASSERT_TRUE(engine.LoadScene("alone", LevelScene("alone", json::array({camera}))));
+    engine.TapKey(SDL_SCANCODE_TAB);
+    engine.Step(24);
+    EXPECT_EQ(engine.Find("map_cam")->GetComponent<Camera>()->mViewport.value.position.y, 0.0f);
+
+    ASSERT_TRUE(engine.LoadScene("later", LevelScene("later", json::array({camera}), json::array({later}))));
+    engine.Step();
+    EXPECT_EQ(engine.Find("Map")->GetComponent<TransformComp>()->Local().scale, glm::vec3(1600, 900, 1));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 json DayNightCamera(const std::string& name, const std::string& other = "")
