@@ -19,6 +19,9 @@ CharacterSpec testRig();
 // Animations in file order: "idle", "run", "attack" ("Hit" at 0.25), "jump", "hurt", "death".
 CharacterSpec demoHero();
 
+// The game's hero (Hero.cpp): its animations in the order its states number them.
+CharacterSpec hero();
+
 // The story (Story.cpp): "intro" with "Escena1" to "Escena4" (3 s each), "credits" with its
 // 20 s roll, "final_anim" whose sixth animation "Final" (4 s) closes the game.
 CharacterSpec intro();

@@ -25,6 +25,11 @@
 #include "engine/logic/level/SpiraLogic.hpp"
 #include "engine/logic/level/StartAnimMgr.hpp"
 #include "engine/logic/level/TextLogic.hpp"
+#include "engine/logic/level/RespawnLogic.hpp"
+#include "engine/logic/level/WaterRespawn.hpp"
+#include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
+#include "engine/logic/player/PlayerShadow.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -54,6 +59,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
+    factory.Register<PlayerSM>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
@@ -62,14 +68,20 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<DropeableComp>();
     factory.Register<PulsateComp>();
     factory.Register<DoorLogic>();
+    factory.Register<Health>();
     factory.Register<BreakableDoor>();
+    factory.Register<RespawnLogic>();
     factory.Register<DayNightLogic>();
     factory.Register<ShadowLogic>();
     factory.Register<TextLogic>();
+    factory.Register<WaterRespawn>();
     factory.Register<SpiraLogic>();
+    factory.Register<PlayerShadow>();
+    factory.Register<ResetHealth>();
     factory.Register<MapLogic>();
     factory.Register<DoorComp>();
     factory.Register<CreateSpaceAnimComp>();
+    factory.Register<WaterCheckpoint>();
     factory.Register<DoorSpriteChild>();
     factory.Register<StartAnimMgr>();
     factory.Register<CreditsLogic>();
