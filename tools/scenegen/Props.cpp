@@ -2,6 +2,7 @@
 // "FinalAnim"), the items props spawn or drop, the intro scene, the map overlay space and the
 // space the props scene shows when its lever category completes.
 #include "scenegen/Content.hpp"
+#include "scenegen/Hero.hpp"
 
 namespace SceneGen
 {
@@ -89,16 +90,18 @@ json MapSpace()
                       .Add(Comp("Kiv::MapLogic"))
                       .Json();
     json map = Obj("Map").Add(Transform(0, 0, 1)).Add(Picture("Props/map.png")).Json();
-    return Space("Map", 1, json::array({camera, map}));
+    return Space("Map", 2, json::array({camera, map}));
 }
 // ---------------------------------------------------------------------------------------------
 // The props scene: a walk from left to right past every prop. The floor's top lies at y = -300.
 
 constexpr float kFloorTop = -300.0f;
 
-json Collider(const std::string& tag, bool ghost = false)
+// A solid collider the hero is stopped by, or (ghost) a trigger it only touches.
+json Collider(bool ghost = false)
 {
-    return Comp("Kiv::AABBCollision", {{"collision_type", tag}, {"mGhost", ghost}});
+    return Comp("Kiv::AABBCollision",
+                {{"collision_type", ghost ? kTriggerTag : kTerrainTag}, {"mGhost", ghost}});
 }
 
 json StaticBody()
@@ -201,7 +204,7 @@ void AddGate(json& level)
                         .Json());
     level.push_back(Standing("gate", 1200, 96, 192)
                         .Add(Picture("Props/door_closed.png"))
-                        .Add(Collider("Wall"))
+                        .Add(Collider())
                         .Add(StaticBody())
                         .Add(Comp("Kiv::DoorComp", {{"shakeTime", 0.6},
                                                     {"shakeNum", 3},
@@ -237,14 +240,14 @@ void AddBreakables(json& level)
     level.push_back(Standing("Door", 2200, 96, 192)
                         .Tag("Door")
                         .Add(Comp("Kiv::Sprite", {{"filename", Sprite("Props/breakable_door.png")}}))
-                        .Add(Collider("Wall"))
+                        .Add(Collider())
                         .Add(StaticBody())
                         .Add(Splinters())
                         .Add(Comp("Kiv::BreakableDoor"))
                         .Json());
     level.push_back(Standing("DropeableContainer", 2600, 64, 48)
                         .Add(Comp("Kiv::Sprite", {{"filename", Sprite("Props/chest.png")}}))
-                        .Add(Collider("Trigger", true))
+                        .Add(Collider(true))
                         .Add(Comp("Kiv::DropeableComp", {{"Dropeable", "Potion"}}))
                         .Json());
     level.push_back(
@@ -255,20 +258,16 @@ void AddBreakables(json& level)
             .Json());
     level.push_back(Standing("door_switch", 3000, 40, 80)
                         .Add(Picture("Props/lever_base.png"))
-                        .Add(Collider("Trigger", true))
+                        .Add(Collider(true))
                         .Add(Comp("Kiv::DoorLogic"))
                         .Json());
 }
 
 void AddScenery(json& level)
 {
-    level.push_back(Obj("floor")
-                        .Tag("Floor")
-                        .Add(Transform(1800, kFloorTop - 100.0f, 1, 5600, 200))
-                        .Add(Picture("Demo/stone.png"))
-                        .Add(Collider("Floor"))
-                        .Add(StaticBody())
-                        .Json());
+    level.push_back(SolidBlock("floor", 1800, kFloorTop - 100.0f, 5600, 200).Json());
+    level.push_back(WallBlock("left_edge", -900, 0, 40, 1200).Json());
+    level.push_back(WallBlock("right_edge", 4500, 0, 40, 1200).Json());
     const float clouds[][2] = {{300, 260}, {1500, 330}, {2900, 280}};
     for (int i = 0; i < 3; ++i)
         level.push_back(Obj("cloud" + std::to_string(i))
@@ -278,12 +277,8 @@ void AddScenery(json& level)
                             .Json());
     const float platforms[][2] = {{1650, -120}, {1900, -20}};
     for (int i = 0; i < 2; ++i)
-        level.push_back(Obj("platform" + std::to_string(i))
-                            .Tag("Floor")
-                            .Add(Transform(platforms[i][0], platforms[i][1], 1, 192, 32))
-                            .Add(Picture("Props/platform.png"))
-                            .Add(Collider("Floor"))
-                            .Add(StaticBody())
+        level.push_back(SolidBlock("platform" + std::to_string(i), platforms[i][0], platforms[i][1], 192, 32,
+                                   {"Floor", "Ground"}, Sprite("Props/platform.png"), 192)
                             .Add(Comp("Kiv::SpiraLogic",
                                       {{"platform", true}, {"step", 90}, {"minspeed", 3}, {"maxspeed", 6}}))
                             .Json());
@@ -296,44 +291,56 @@ void AddScenery(json& level)
     level.push_back(Obj("EndDN").Add(Transform(4200, 0)).Json());
 }
 
-// The level's camera darkens toward "EndDN"; "Player" stands at the left.
+// The level's camera follows the hero and darkens toward "EndDN"; the hero starts at the left.
 json PropsLevel()
 {
     json level = json::array();
     level.push_back(Obj("main_cam")
                         .Add(Transform(0, 0, 10, 1, 1))
-                        .Add(Comp("Kiv::Camera", {{"mbClearBG", true}}))
+                        .Add(Comp("Kiv::Camera", {{"mbClearBG", true}, {"mViewRect", Vec2(2000, 1125)}}))
+                        .Add(Comp("Kiv::Listener"))
+                        .Add(Comp("Kiv::CameraLogic"))
                         .Add(Comp("Kiv::DayNightLogic"))
                         .Json());
-    level.push_back(Standing("Player", 0, 60, 120, 2)
-                        .Tag("Player")
-                        .Add(Collider("Player"))
-                        .Add(Comp("Kiv::RigidBody", {{"mGravity", Vec3(0, -2000, 0)}}))
-                        .Json());
+    level.push_back(PlayerObject(0, kFloorTop).Json());
     AddScenery(level);
     AddGate(level);
     AddBreakables(level);
-    return Space("Level", 2, std::move(level));
+    return Space("Level", 3, std::move(level));
+}
+
+// The hero's meter, top left, on the object the hero looks for.
+json PropsHud()
+{
+    json objects = json::array({Obj("hud_cam").Add(Transform(0, 0, 10, 1, 1)).Add(Comp("Kiv::Camera")).Json(),
+                                Obj("ComboCounter")
+                                    .Add(Transform(-640, 390, 1, 204, 48))
+                                    .Add(Comp("Kiv::Sprite", {{"filename", Sprite("HUD/Stage4.png")}}))
+                                    .Json()});
+    return Space("HUD", 1, std::move(objects));
 }
 
 json PropsScene()
 {
-    json secondary = Space("Secondary", 3,
+    json secondary = Space("Secondary", 4,
                            json::array({Standing("Door", 3300, 96, 192, 0.5f)
                                             .Add(Picture("Props/key_door.png"))
-                                            .Add(Collider("Wall"))
+                                            .Add(Collider())
                                             .Add(StaticBody())
                                             .Json()}));
-    const std::vector<std::string> pictures = {
+    std::vector<std::string> pictures = {
         "Props/lever.png",     "Props/lever_base.png", "Props/door_closed.png",
         "Props/door_open.png", "Props/key_door.png",   "Props/breakable_door.png",
         "Props/chest.png",     "Props/potion.png",     "Props/cloud.png",
         "Props/platform.png",  "Props/map.png",        "Demo/stone.png",
         "Demo/spark.png",      "Demo/gem.png"};
-    std::vector<std::string> textures;
+    for (int stage = 0; stage <= 4; ++stage)
+        pictures.push_back("HUD/Stage" + std::to_string(stage) + ".png");
+    std::vector<std::string> textures = HeroTextures();
     for (const std::string& picture : pictures)
         textures.push_back(Sprite(picture));
-    return Scene("props", json::array({MapSpace(), PropsLevel(), secondary}), ResourceList(textures));
+    return Scene("props", json::array({PropsHud(), MapSpace(), PropsLevel(), secondary}),
+                 ResourceList(textures));
 }
 
 // Shown when the gate's lever is pulled: the door from close by, glowing.

@@ -8,6 +8,9 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/Fades.hpp"
+#include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/PlayerProgress.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
 #include "engine/manager/Archetype.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -50,6 +53,13 @@ TransformComp* TransformOf(GameObject* object)
 void SetMusicPaused(std::size_t emitter, bool paused)
 {
     if (Sound* sound = SoundSystem::Instance()->GetMusicSound(emitter)) sound->paused = paused;
+}
+
+// The hit-stop of landed hits, off while the credits roll.
+void SetHitStop(bool enabled)
+{
+    GameObject* player = Scene::Instance()->FindObject("Player");
+    if (auto* hero = player ? player->GetComponent<PlayerSM>() : nullptr) hero->hitStopEnabled = enabled;
 }
 
 // An enemy made from its archetype in a space; nothing (and no empty object) without the archetype.
@@ -127,6 +137,7 @@ void CreditsLogic::LogicInitialize()
     mbEffectsWereMuted = sound->IsEffectsMuted();
     sound->SetEffectsMuted(true);
     mSpawnTimer = 0.0f;
+    SetHitStop(false);
 }
 
 void CreditsLogic::LogicShutdown()
@@ -146,7 +157,16 @@ void CreditsLogic::LogicUpdate()
     if (mbEnded) RunEnd(frameTime);
 }
 
-void CreditsLogic::KeepPlayerAlive() {}
+void CreditsLogic::KeepPlayerAlive()
+{
+    // Held at full health rather than raised every frame: the player cannot die while the enemies
+    // rain, and the next game does not start with the credits' health.
+    GameObject* player = Scene::Instance()->FindObject("Player");
+    auto* health = player ? player->GetComponent<Health>() : nullptr;
+    if (!health) return;
+    health->Health_creature.value = std::max(health->Health_creature.value, PlayerProgress::kMaxHealth);
+    PlayerProgress::health = health->Health_creature.value;
+}
 
 void CreditsLogic::Widen(float frameTime)
 {
@@ -227,6 +247,7 @@ void CreditsLogic::RunEnd(float frameTime)
     {
         mbDone = true;
         SoundSystem::Instance()->SetEffectsMuted(mbEffectsWereMuted);
+        SetHitStop(true);
         Scene::Instance()->CreateFromArchetype(mOwner->GetRoot()->GetName(), "ATKAnim");
         FadeIn(2.0f, true);
     }
@@ -289,6 +310,8 @@ void FinalAnimLogic::OnSpineEvent(Kiv_SpineEvent& event)
     ChangeSceneMgr::Instance()->RequestSceneChange("TitleScreen", kTitleDelay);
     SetMusicPaused(kEndingMusic, true);
     SetMusicPaused(kCombatMusic, false);
+    // A new game after the ending starts with the hero's full health.
+    PlayerProgress::health = PlayerProgress::kMaxHealth;
 }
 
 } // namespace Kiv

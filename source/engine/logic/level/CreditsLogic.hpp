@@ -5,9 +5,9 @@
 // its skeleton) while "main_cam"'s view widens to 6800 x 3825, the clamp box "Clamp1" and the
 // markers "REnd" and "LEnd" move out with it, the player is kept at full health and enemies rain
 // into the player's space (a "Filemon" every 1.5 s at the height of "Vodyanoy", now and then a
-// "SingleFlock"). When the roll completes, every space but the fades, the credits and the map is
-// hidden and paused and the screen fades out; 4 s later "ATKAnim" is made and the screen fades in;
-// 6 s later the credits object goes.
+// "SingleFlock"); landed hits do not stop the game meanwhile. When the roll completes, every space but the
+// fades, the credits and the map is hidden and paused and the screen fades out; 4 s later "ATKAnim" is made
+// and the screen fades in; 6 s later the credits object goes.
 //
 // ATKAnimLogic, on "ATKAnim": once its sprite sheet has played to its end, fades out over 3 s and
 // then makes "FinalAnim" in its place.

@@ -25,9 +25,10 @@ class PropsScene : public LevelFixture
 {
 protected:
     PropsScene()
-        : LevelFixture({.archetypes = ShippedArchetypes(),
-                        .gameContent = {"Resources/Scenes", "Resources/Sprites", "Resources/Spaces",
-                                        "Resources/Fonts", "Resources/Data"}})
+        : LevelFixture(
+              {.archetypes = ShippedArchetypes(),
+               .gameContent = {"Resources/Scenes", "Resources/Sprites", "Resources/Spaces", "Resources/Fonts",
+                               "Resources/Data", "Resources/Spine", "Resources/Audio"}})
     {
     }
     void SetUp() override
@@ -36,16 +37,20 @@ protected:
         ASSERT_TRUE(Scene::Instance()->Load("props"));
         engine.Step();
     }
-    // The player walks right at a steady pace for a while; where it got to.
-    float WalkRight(float from, double seconds)
+    // The hero walks right (D held) for a while; where it got to.
+    float WalkRight(double seconds)
     {
-        MoveTo("Player", from, -240);
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame)
-        {
-            Obj("Player")->GetComponent<RigidBody>()->mVelocity.value.x = 400.0f;
-            engine.Step();
-        }
+        engine.PressKey(SDL_SCANCODE_D);
+        engine.Step(static_cast<int>(seconds * 60));
+        engine.ReleaseKey(SDL_SCANCODE_D);
+        engine.Step(30);
         return Pos("Player").x;
+    }
+    // The hero put down at x, standing on the floor.
+    void PutHeroAt(float x)
+    {
+        MoveTo("Player", x, -300);
+        engine.Step(20);
     }
     static bool Visible(const char* space)
     {
@@ -68,11 +73,8 @@ TEST_F(PropsScene, TheMapSlidesInAndOutOnItsKey)
 TEST_F(PropsScene, TheLeverOpensTheGateWithItsShowAndThePlayerWalksThrough)
 {
     const float closedY = Pos("gate").y;
-    EXPECT_LT(WalkRight(900, 2.0), 1200.0f - 48.0f) << "the closed gate blocks the way";
-
-    MoveTo("Player", 600, -240);
-    engine.Step();
-    engine.TapKey(SDL_SCANCODE_J);
+    EXPECT_NEAR(WalkRight(1.0), 600.0f, 250.0f) << "walked up to the lever";
+    engine.TapKey(SDL_SCANCODE_RETURN);
     EXPECT_EQ(Obj("lever")->GetComponent<LeverComp>()->GetState(), LeverComp::TurningOn);
     engine.Step(30);
     EXPECT_FALSE(Visible("Level")) << "the show of the opening";
@@ -83,20 +85,26 @@ TEST_F(PropsScene, TheLeverOpensTheGateWithItsShowAndThePlayerWalksThrough)
     EXPECT_EQ(Pos("gate").y, closedY + 260.0f) << "open";
     EXPECT_NE(Obj("DoorGlow"), nullptr) << "the lamp above the gate lit";
 
-    EXPECT_GT(WalkRight(900, 2.0), 1400.0f) << "through the open gate";
+    EXPECT_GT(WalkRight(2.0), 1400.0f) << "through the open gate";
+}
+
+TEST_F(PropsScene, TheClosedGateBlocksTheWay)
+{
+    EXPECT_LT(WalkRight(4.0), 1200.0f - 48.0f);
 }
 
 TEST_F(PropsScene, ThePlanksGiveWayToTwoStrikesAndTheContainerDropsItsPotion)
 {
     const float door = 2200.0f;
-    EXPECT_LT(WalkRight(1950, 2.0), door - 48.0f);
+    PutHeroAt(1950);
+    EXPECT_LT(WalkRight(2.0), door - 48.0f);
     auto* planks = Obj("Door")->GetComponent<BreakableDoor>();
     ASSERT_NE(planks, nullptr) << "the level's first \"Door\"";
     planks->Hit();
-    EXPECT_LT(WalkRight(1950, 1.0), door - 48.0f) << "cracked, still solid";
+    EXPECT_LT(WalkRight(1.0), door - 48.0f) << "cracked, still solid";
     planks->Hit();
     EXPECT_TRUE(Obj("Door")->GetComponent<AABBCollision>()->IsGhost());
-    EXPECT_GT(WalkRight(1950, 1.5), door + 100.0f) << "broken through";
+    EXPECT_GT(WalkRight(1.5), door + 100.0f) << "broken through";
     EXPECT_TRUE(Visible("Secondary"));
     EXPECT_TRUE(Scene::Instance()
                     ->GetSpace("Secondary")
@@ -114,8 +122,7 @@ TEST_F(PropsScene, HoldingEAtTheSwitchRaisesTheKeyDoor)
 {
     const GameObject* keyDoor = Scene::Instance()->GetSpace("Secondary")->FindChildByName("Door");
     const float closedY = keyDoor->GetComponent<TransformComp>()->Local().position.y;
-    MoveTo("Player", 3100, -240);
-    engine.Step();
+    PutHeroAt(3100);
     engine.PressKey(SDL_SCANCODE_E);
     engine.Step(20);
     engine.ReleaseKey(SDL_SCANCODE_E);

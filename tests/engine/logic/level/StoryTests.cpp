@@ -7,10 +7,14 @@
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/CreditsLogic.hpp"
+#include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/PlayerProgress.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "scenegen/Hero.hpp"
 
 #include <functional>
 
@@ -32,7 +36,8 @@ class Story : public LevelFixture
 protected:
     Story()
         : LevelFixture(
-              {.archetypes = ShippedArchetypes(), .gameContent = {"Resources/Spine", "Resources/Scenes"}})
+              {.archetypes = ShippedArchetypes(),
+               .gameContent = {"Resources/Spine", "Resources/Scenes", "Resources/Data", "Resources/Sprites"}})
     {
     }
     void SetUp() override
@@ -89,9 +94,11 @@ protected:
     {
         Story::SetUp();
         json level = json::array(
-            {Player(100, 0), Thing("Vodyanoy", 2000, 700).Json(),
+            {Thing("Vodyanoy", 2000, 700).Json(),
              Thing("main_cam", 300, 200, json::array({SceneGen::Comp("Kiv::Camera")})).Json(),
              Thing("Clamp1", 25, 53).Json(), Thing("REnd", 1000, 5).Json(), Thing("LEnd", -1000, 6).Json()});
+        for (json& object : PlayerObjects())
+            level.push_back(std::move(object));
         json others = json::array({SceneGen::Space("HUD", 2), SceneGen::Space("Map", 3)});
         Load(level, "boss", others);
         // What the boss does when it dies.
@@ -99,6 +106,8 @@ protected:
         space->Initialize();
         ASSERT_NE(Scene::Instance()->CreateFromArchetype("CreditsSpace", "credits"), nullptr);
     }
+    // A stand-in: the credits need only a "Player" to find the space to rain enemies into.
+    virtual json PlayerObjects() const { return json::array({Player(100, 0)}); }
     Camera* MainCamera() { return Obj("main_cam")->GetComponent<Camera>(); }
     static bool Visible(const char* space)
     {
@@ -172,6 +181,37 @@ TEST_F(Ending, TheEndOfTheRollHidesTheLevelAndTheStagesFollowIntoTheTitleScreen)
         << "the 4 s closing scene";
     EXPECT_TRUE(SoundSystem::Instance()->GetMusicSound(4)->paused) << "the ending's music stops";
     EXPECT_NEAR(StepUntil([] { return SceneName() == "TitleScreen"; }, 300), 138, 1) << "2.3 s later";
+}
+
+// The game's hero, standing on the boss's floor.
+class HeroEnding : public Ending
+{
+protected:
+    json PlayerObjects() const override
+    {
+        return json::array({SceneGen::SolidBlock("floor", 0, -100, 8000, 200).Json(),
+                            SceneGen::PlayerObject(100, 0).Json()});
+    }
+};
+
+TEST_F(HeroEnding, ThePlayerIsHeldAtFullHealthWithoutHitStopAndTheNextGameStartsFull)
+{
+    auto* hero = Obj("Player")->GetComponent<PlayerSM>();
+    auto* health = Obj("Player")->GetComponent<Health>();
+    engine.Step();
+    EXPECT_FALSE(hero->hitStopEnabled) << "landed hits do not stop the game during the credits";
+    health->TakeDamage(50);
+    engine.Step();
+    EXPECT_EQ(health->Health_creature.value, 200) << "topped up";
+    engine.Step(60);
+    EXPECT_EQ(health->Health_creature.value, 200) << "never raised beyond full";
+    EXPECT_EQ(PlayerProgress::health, 200);
+
+    StepUntil([this] { return Obj("ATKAnim") != nullptr; }, 1600);
+    EXPECT_TRUE(Obj("Player")->GetComponent<PlayerSM>()->hitStopEnabled);
+    PlayerProgress::health = 37; // whatever the ending left
+    ASSERT_GT(StepUntil([] { return SceneName() == "TitleScreen"; }, 900), 0);
+    EXPECT_EQ(PlayerProgress::health, PlayerProgress::kMaxHealth) << "reset when the ending hands back";
 }
 
 TEST_F(Ending, CreditsWithoutTheirCollaboratorsRollAndEndAllTheSame)
