@@ -125,10 +125,8 @@ void CreateSpaceAnimComp::LogicUpdate()
 
 GameObject* CreateSpaceAnimComp::TemporarySpace() const
 {
-    // By id, not by name: the shown space may share its name with a space of the level.
-    for (GameObject* space : Scene::Instance()->GetSpaces())
-        if (space->GetId() == mTemporarySpaceId) return space;
-    return nullptr;
+    GameObject* space = mTemporarySpaceRef.Get();
+    return space && !space->GetParent() ? space : nullptr;
 }
 
 bool CreateSpaceAnimComp::ShowEnded() const
@@ -158,7 +156,7 @@ void CreateSpaceAnimComp::StartShow()
     show->AddComponent(new SpaceSelfEndComp(timer.value, in_space_fade_times.value, fade_in_out_times.value));
     show->Initialize();
     mTemporarySpace = show->GetName();
-    mTemporarySpaceId = show->GetId();
+    mTemporarySpaceRef.Set(show);
     FadeIn(in_space_fade_times.value, true);
 }
 

@@ -10,6 +10,7 @@
 // or malformed shows nothing, and the level simply fades back in.
 #include "engine/logic/level/LeverRegistry.hpp"
 #include "engine/manager/Logic.hpp"
+#include "engine/manager/ObjectRef.hpp"
 
 #include <string>
 
@@ -62,7 +63,8 @@ private:
     bool mbFading = false;
     float mElapsed = 0.0f;
     std::string mTemporarySpace;
-    int mTemporarySpaceId = -1;
+    // By id, not by name: the shown space may share its name with a space of the level.
+    ObjectRef mTemporarySpaceRef;
 };
 
 // Times the show on the temporary space: fades it out before the end and, at the end, shows and

@@ -88,14 +88,12 @@ CreditsLogic::Marker CreditsLogic::Remember(const char* name)
     GameObject* object = Scene::Instance()->FindObject(name);
     const TransformComp* transform = TransformOf(object);
     if (!transform) return {};
-    return {object->GetId(), transform->Local().position};
+    return {ObjectRef(object), transform->Local().position};
 }
 
 GameObject* CreditsLogic::Find(const Marker& marker)
 {
-    if (marker.id < 0) return nullptr;
-    GameObject* object = Scene::Instance()->FindObjectById(marker.id);
-    return object && !object->IsDestroyPending() ? object : nullptr;
+    return marker.object.Get();
 }
 
 void CreditsLogic::MoveTo(const Marker& marker, const glm::vec3& position)

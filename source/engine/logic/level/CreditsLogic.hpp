@@ -19,6 +19,7 @@
 // A collaborator that is missing skips only its own part.
 #include "engine/events/EngineEvents.hpp"
 #include "engine/manager/Logic.hpp"
+#include "engine/manager/ObjectRef.hpp"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -54,7 +55,7 @@ private:
     // A marker remembered with where it started.
     struct Marker
     {
-        int id = -1;
+        ObjectRef object;
         glm::vec3 start{0.0f};
     };
     static Marker Remember(const char* name);

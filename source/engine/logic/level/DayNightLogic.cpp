@@ -63,12 +63,12 @@ void DayNightLogic::LogicInitialize()
     mCameraObjects.clear();
     if (other_day_night.value == kManagedByOther) return;
     AddCameraOf(other_day_night.value);
-    if (mOwner && mOwner->GetComponent<Camera>()) mCameraObjects.push_back(mOwner->GetId());
+    if (mOwner && mOwner->GetComponent<Camera>()) mCameraObjects.emplace_back(mOwner);
 }
 
 void DayNightLogic::AddCameraOf(const std::string& objectName)
 {
-    if (const GameObject* object = DayNightCamera(objectName)) mCameraObjects.push_back(object->GetId());
+    if (const GameObject* object = DayNightCamera(objectName)) mCameraObjects.emplace_back(object);
 }
 
 void DayNightLogic::JoinLightCamera()
@@ -79,12 +79,9 @@ void DayNightLogic::JoinLightCamera()
 std::vector<Camera*> DayNightLogic::AffectedCameras() const
 {
     std::vector<Camera*> cameras;
-    for (int id : mCameraObjects)
-    {
-        const GameObject* object = Scene::Instance()->FindObjectById(id);
-        Camera* camera = object && !object->IsDestroyPending() ? object->GetComponent<Camera>() : nullptr;
-        if (camera) cameras.push_back(camera);
-    }
+    for (const ObjectRef& object : mCameraObjects)
+        if (Camera* camera = object.Get() ? object.Get()->GetComponent<Camera>() : nullptr)
+            cameras.push_back(camera);
     return cameras;
 }
 

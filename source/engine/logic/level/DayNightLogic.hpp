@@ -7,6 +7,7 @@
 // DayNightLogic of its own; a component marked as driven by another camera changes nothing.
 #include "engine/gfx/Color.hpp"
 #include "engine/manager/Logic.hpp"
+#include "engine/manager/ObjectRef.hpp"
 
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ private:
     void AddCameraOf(const std::string& objectName);
     void JoinLightCamera();
 
-    std::vector<int> mCameraObjects; // the camera objects by id: they may go while this lives
+    std::vector<ObjectRef> mCameraObjects;
     bool mbHasStart = false;
     float mStartX = 0.0f;
     Color mTint{1.0f, 1.0f, 1.0f, 1.0f};

@@ -18,7 +18,7 @@ constexpr std::uint8_t kOpenKey = SDL_SCANCODE_E;
 
 void DoorLogic::LogicInitialize()
 {
-    mDoorId = -1;
+    mDoor.Reset();
     FindDoor();
 }
 
@@ -26,17 +26,14 @@ void DoorLogic::FindDoor()
 {
     const GameObject* space = Scene::Instance()->GetSpace(kDoorSpace);
     const GameObject* door = space ? space->FindChildByName("Door") : nullptr;
-    if (door) mDoorId = door->GetId();
+    mDoor.Set(door);
 }
 
 GameObject* DoorLogic::GetDoor()
 {
     // A scene initialises its spaces in layer order: "Secondary" may join after this component.
-    if (mDoorId < 0) FindDoor();
-    if (mDoorId < 0) return nullptr;
-    GameObject* space = Scene::Instance()->GetSpace(kDoorSpace);
-    GameObject* door = space ? space->FindChildById(mDoorId) : nullptr;
-    return door && !door->IsDestroyPending() ? door : nullptr;
+    if (!mDoor.IsSet()) FindDoor();
+    return mDoor.GetIn(Scene::Instance()->GetSpace(kDoorSpace));
 }
 
 void DoorLogic::Open()

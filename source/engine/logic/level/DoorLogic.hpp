@@ -3,6 +3,7 @@
 // this object (seen along a ray to the right) and holds E, the object named "Door" in the space
 // "Secondary" rises by 10 units a frame.
 #include "engine/manager/Logic.hpp"
+#include "engine/manager/ObjectRef.hpp"
 
 namespace Kiv
 {
@@ -32,7 +33,7 @@ public:
 private:
     void FindDoor();
 
-    int mDoorId = -1; // held by id: the door may be destroyed while this lives
+    ObjectRef mDoor;
 };
 
 } // namespace Kiv

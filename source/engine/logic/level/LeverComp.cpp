@@ -55,8 +55,7 @@ void LeverComp::LogicUpdate()
 // The first update: the player of the lever's space, and the rest angle the registry says.
 void LeverComp::Start()
 {
-    GameObject* player = mOwner->GetRoot()->FindChildWithTag("Player");
-    mPlayerId = player ? player->GetId() : -1;
+    mPlayer.Set(mOwner->GetRoot()->FindChildWithTag("Player"));
     const bool on = IsRegistered();
     mState = on ? On : Off;
     SetAngle(on ? mRadAngleMax.value : -mRadAngleMax.value);
@@ -92,11 +91,10 @@ void LeverComp::ToggleRegistration()
 
 bool LeverComp::PlayerWithinReach() const
 {
-    if (mPlayerId < 0) return false;
-    const GameObject* player = mOwner->GetRoot()->FindChildById(mPlayerId);
+    const GameObject* player = mPlayer.GetIn(mOwner->GetRoot());
     const TransformComp* playerTransform = player ? player->GetComponent<TransformComp>() : nullptr;
     const TransformComp* ownTransform = mOwner->GetComponent<TransformComp>();
-    if (!playerTransform || !ownTransform || player->IsDestroyPending()) return false;
+    if (!playerTransform || !ownTransform) return false;
     const float distance = glm::distance(playerTransform->GetWorldTransform().position,
                                          ownTransform->GetWorldTransform().position);
     return distance <= kReach;

@@ -5,6 +5,7 @@
 // lever can be switched on once and never back off. A lever whose entry is in the registry starts
 // on, so a lever keeps its position when the player comes back to its scene.
 #include "engine/manager/Logic.hpp"
+#include "engine/manager/ObjectRef.hpp"
 
 #include <cstdint>
 #include <string>
@@ -59,7 +60,7 @@ private:
 
     bool mbInitialised = false;
     int mState = Off;
-    int mPlayerId = -1; // the player is held by id: it may be destroyed while the lever lives
+    ObjectRef mPlayer;
 };
 
 } // namespace Kiv

@@ -64,31 +64,27 @@ void TextLogic::LogicShutdown()
 
 void TextLogic::Forget()
 {
-    mPlayerId = mBoxId = mTextId = -1;
+    mPlayer.Reset();
+    mBox.Reset();
+    mText.Reset();
 }
 
-GameObject* TextLogic::OwnSpaceObject(int id) const
-{
-    if (id < 0 || !mOwner) return nullptr;
-    GameObject* object = mOwner->GetRoot()->FindChildById(id);
-    return object && !object->IsDestroyPending() ? object : nullptr;
-}
-
+// The player and the hint live in this object's space.
 GameObject* TextLogic::GetBox() const
 {
-    return OwnSpaceObject(mBoxId);
+    return mOwner ? mBox.GetIn(mOwner->GetRoot()) : nullptr;
 }
 
 GameObject* TextLogic::GetText() const
 {
-    return OwnSpaceObject(mTextId);
+    return mOwner ? mText.GetIn(mOwner->GetRoot()) : nullptr;
 }
 
 GameObject* TextLogic::FindPlayer()
 {
-    if (GameObject* player = OwnSpaceObject(mPlayerId)) return player;
+    if (GameObject* player = mPlayer.GetIn(mOwner->GetRoot())) return player;
     GameObject* player = Scene::Instance()->FindObjectInSpace(mOwner->GetRoot()->GetName(), "Player");
-    mPlayerId = player ? player->GetId() : -1;
+    mPlayer.Set(player);
     return player;
 }
 
@@ -143,8 +139,8 @@ void TextLogic::CreateHint()
     box->Initialize();
     words->Initialize();
     box->GetComponent<TransformComp>()->Local().scale = glm::vec3(scale.value.x, scale.value.y, 1.0f);
-    mBoxId = box->GetId();
-    mTextId = words->GetId();
+    mBox.Set(box);
+    mText.Set(words);
     FitText(*words);
 }
 
@@ -178,7 +174,8 @@ void TextLogic::DestroyHint()
 {
     if (GameObject* box = GetBox()) box->Destroy();
     if (GameObject* words = GetText()) words->Destroy();
-    mBoxId = mTextId = -1;
+    mBox.Reset();
+    mText.Reset();
 }
 
 } // namespace Kiv

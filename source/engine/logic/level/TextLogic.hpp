@@ -6,6 +6,7 @@
 // when the hint appears.
 #include "engine/gfx/Color.hpp"
 #include "engine/manager/Logic.hpp"
+#include "engine/manager/ObjectRef.hpp"
 
 #include <glm/vec2.hpp>
 #include <string>
@@ -53,16 +54,14 @@ public:
 private:
     void Forget();
     GameObject* FindPlayer();
-    GameObject* OwnSpaceObject(int id) const;
     std::string ChooseText() const;
     void FitText(GameObject& textObject);
     void Tint(float share);
     void DestroyHint();
 
-    // Held by id: the player or the hint may be destroyed while this lives.
-    int mPlayerId = -1;
-    int mBoxId = -1;
-    int mTextId = -1;
+    ObjectRef mPlayer;
+    ObjectRef mBox;
+    ObjectRef mText;
     std::string mShownText;
 };
 
