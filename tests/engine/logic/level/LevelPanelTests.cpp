@@ -4,7 +4,6 @@
 // day-and-night link, the running pulse following its targets).
 #include "LevelScenes.hpp"
 
-#include "engine/editor/EditorHooks.hpp"
 #include "engine/gfx/resources/Texture.hpp"
 #include "engine/logic/level/DayNightLogic.hpp"
 #include "engine/logic/level/DoorComp.hpp"
@@ -16,6 +15,7 @@
 #include "engine/manager/TransformComp.hpp"
 #include "engine/resources/IResource.hpp"
 #include "support/ImGuiHarness.hpp"
+#include "support/PanelChecks.hpp"
 
 #include <memory>
 
@@ -147,7 +147,7 @@ TEST_F(LevelPanels, TheDayNightButtonHandsThisCameraToTheNamedOne)
 
 TEST_F(LevelPanels, TheHintsKeyboardTextShowsOnlyWhenAskedForAndColoursComeFromThePicker)
 {
-    EditorHooks::SetColorPickerOpener([](Color& colour) { colour = Color(0.25f, 0.5f, 0.75f, 1.0f); });
+    KivTest::PaintingColorPicker picker;
     LoadSubject("Kiv::TextLogic");
     ui.Frame(Panel());
     EXPECT_FALSE(ui.Find("Keyboard text: "));
@@ -157,8 +157,7 @@ TEST_F(LevelPanels, TheHintsKeyboardTextShowsOnlyWhenAskedForAndColoursComeFromT
     ASSERT_TRUE(ui.Type("Max distance: ", "900", Panel()));
     EXPECT_EQ(Json()["max_distance"], 900.0);
     ASSERT_TRUE(ui.Click("Colour: ", Panel()));
-    EXPECT_EQ(static_cast<TextLogic*>(subject)->colour.value, Color(0.25f, 0.5f, 0.75f, 1.0f));
-    EditorHooks::SetColorPickerOpener(nullptr);
+    EXPECT_EQ(static_cast<TextLogic*>(subject)->colour.value, KivTest::kPaint);
 }
 
 TEST_F(LevelPanels, ThePulsesTargetsReachTheRunningMachineButItsTimeWaits)
@@ -171,32 +170,58 @@ TEST_F(LevelPanels, ThePulsesTargetsReachTheRunningMachineButItsTimeWaits)
     EXPECT_EQ(Json()["time"], 9.0);
 }
 
-TEST_F(LevelPanels, SimpleRowsWriteTheirKeys)
+TEST_F(LevelPanels, EachRowWritesItsOwnKey)
 {
+    using namespace KivTest::PanelRows;
+    KivTest::PaintingColorPicker picker;
     const struct
     {
         const char* type;
         const char* label;
-        const char* typed;
-        const char* key;
-        json expected;
+        KivTest::PanelAction action;
+        std::vector<std::string> keys;
     } rows[] = {
-        {"Kiv::SpiraLogic", "Maximun Speed", "12", "maxspeed", 12},
-        {"Kiv::SpiraLogic", "step", "60", "step", 60},
-        {"Kiv::StartAnimMgr", "Scene to change to: ", "level_two", "nextscene", "level_two"},
-        {"Kiv::StartAnimMgr", "Fade out time: ", "1.5", "fadeouttime", 1.5},
-        {"Kiv::DropeableComp", "Archetype to drop:", "Potion", "Dropeable", "Potion"},
-        {"Kiv::CreateSpaceAnimComp", "Space to import", "LeverVision", "space_name", "LeverVision"},
-        {"Kiv::CreateSpaceAnimComp", "Time to display space for", "5", "timer", 5.0},
+        {"Kiv::LeverComp", "Lever Category: ", Type("Gate"), {"/mLeverCategory"}},
+        {"Kiv::LeverComp", "Flip only once: ", Click(), {"/mbFlipOnlyOnce"}},
+        {"Kiv::LeverComp", "Rotation speed: ", Type("2"), {"/mLeverRotateSpeed"}},
+        {"Kiv::DoorComp", "Shake duration", Type("2"), {"/shakeTime"}},
+        {"Kiv::DoorComp", "Move duration", Type("2"), {"/moveTime"}},
+        {"Kiv::DoorComp", "Shake size", Type("4", 2), {"/shakeOffset/z"}},
+        {"Kiv::DoorComp", "Start fully open if already activated", Click(), {"/start_open"}},
+        {"Kiv::DoorSpriteChild",
+         "Deactivated sprite: ",
+         Drop("Resources/Sprites/Props/door_closed.png"),
+         {"/filename1"}},
+        {"Kiv::CreateSpaceAnimComp", "Space to import", Type("LeverVision"), {"/space_name"}},
+        {"Kiv::CreateSpaceAnimComp", "Time to display space for", Type("5"), {"/timer"}},
+        {"Kiv::CreateSpaceAnimComp",
+         "Fade times for start and end space",
+         Type("1"),
+         {"/in_space_fade_times"}},
+        {"Kiv::CreateSpaceAnimComp",
+         "Fade times for exiting and re-entering current space",
+         Type("1"),
+         {"/fade_in_out_times"}},
+        {"Kiv::TextLogic", "Min distance: ", Type("50"), {"/min_distance"}},
+        {"Kiv::TextLogic", "Scale: ", Type("30", 1), {"/scale/y"}},
+        {"Kiv::TextLogic", "Text Colour: ", Paint(), {"/textcol"}},
+        {"Kiv::TextLogic", "Text: ", TypeAndLeave("Jump!"), {"/text"}},
+        {"Kiv::TextLogic", "Font size: ", Type("2"), {"/fontsize"}},
+        {"Kiv::SpiraLogic", "cloud", Click(), {"/cloud"}},
+        {"Kiv::SpiraLogic", "platform", Click(), {"/platform"}},
+        {"Kiv::SpiraLogic", "Minimun Speed", Type("3"), {"/minspeed"}},
+        {"Kiv::SpiraLogic", "Maximun Speed", Type("12"), {"/maxspeed"}},
+        {"Kiv::SpiraLogic", "step", Type("60"), {"/step"}},
+        {"Kiv::PulsateComp", "Min scale", Type("40"), {"/min_scale/x"}},
+        {"Kiv::StartAnimMgr", "Scene to change to: ", Type("level_two"), {"/nextscene"}},
+        {"Kiv::StartAnimMgr", "Fade out time: ", Type("1.5"), {"/fadeouttime"}},
+        {"Kiv::DropeableComp", "Archetype to drop:", Type("Potion"), {"/Dropeable"}},
     };
     for (const auto& row : rows)
     {
-        LoadSubject(row.type);
-        ASSERT_TRUE(ui.Type(row.label, row.typed, Panel())) << row.label;
-        EXPECT_EQ(Json()[row.key], row.expected) << row.type << " / " << row.label;
+        SCOPED_TRACE(std::string(row.type) + " / " + row.label);
+        ASSERT_NE(LoadSubject(row.type), nullptr);
+        KivTest::ExpectRowWrites(ui, *subject, row.label, row.action, row.keys);
     }
-    LoadSubject("Kiv::SpiraLogic");
-    ASSERT_TRUE(ui.Click("cloud", Panel()));
-    EXPECT_EQ(Json()["cloud"], true);
 }
 } // namespace
