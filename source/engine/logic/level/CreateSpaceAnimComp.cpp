@@ -151,7 +151,8 @@ void CreateSpaceAnimComp::StartShow()
     }
     mbLoaded = true;
     HideAndPauseAllSpaces();
-    Scene::Instance()->AddSpace(show, show->GetName(), kShowLayer);
+    // The space keeps the name its file stores; one stored without a name gets the show's own.
+    Scene::Instance()->AddSpace(show, show->GetName().empty() ? kShowSpaceName : show->GetName(), kShowLayer);
     show->SetSpaceId(kShowLayer);
     show->AddComponent(new SpaceSelfEndComp(timer.value, in_space_fade_times.value, fade_in_out_times.value));
     show->Initialize();

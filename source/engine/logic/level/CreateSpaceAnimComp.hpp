@@ -32,6 +32,7 @@ class CreateSpaceAnimComp : public LogicComp
     KIV_TYPE(CreateSpaceAnimComp, LogicComp, "Kiv::CreateSpaceAnimComp")
 public:
     static constexpr int kShowLayer = 20;
+    static constexpr const char* kShowSpaceName = "TempSpaceName";
 
     CreateSpaceAnimComp();
     bool IsEditable() const override { return true; }
