@@ -222,14 +222,25 @@ void Editor::Update()
     FinishStopThenQuit();
     mBackend.Update();
     ImGui::NewFrame();
-    DrawRecoveryPopup();
-    if (EditorShortcutsAllowed() && InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_F3))
+    DrawFrame();
+    ImGui::Render();
+    AfterFrame();
+    mBackend.RenderDrawData();
+}
+
+void Editor::DrawFrame()
+{
+    if (EditorShortcutsAllowed() && ImGui::IsKeyPressed(SDL_SCANCODE_F3, false))
         WidgetManager::Instance()->mbEnabled = !WidgetManager::Instance()->mbEnabled;
     WidgetManager::Instance()->Update();
-    ImGui::Render();
+    // Last: ImGui refuses a window that first appears while a modal popup is open in the frame.
+    DrawRecoveryPopup();
+}
+
+void Editor::AfterFrame()
+{
     AutoSave();
     Shortcuts();
-    mBackend.RenderDrawData();
 }
 
 void Editor::DrawRecoveryPopup()
@@ -289,11 +300,10 @@ void Editor::SaveSceneNow()
 
 void Editor::Shortcuts()
 {
+    // The keys as this frame's ImGui saw them (the input manager hands it every event).
     if (!EditorShortcutsAllowed()) return;
-    InputManager* input = InputManager::Instance();
-    const bool ctrl = input->IsKeyPressed(SDL_SCANCODE_LCTRL) || input->IsKeyPressed(SDL_SCANCODE_RCTRL);
-    if (ctrl && input->IsKeyTriggered(SDL_SCANCODE_Q)) RequestQuit();
-    if (!input->IsKeyTriggered(SDL_SCANCODE_F5)) return;
+    if (mIO->KeyCtrl && ImGui::IsKeyPressed(SDL_SCANCODE_Q, false)) RequestQuit();
+    if (!ImGui::IsKeyPressed(SDL_SCANCODE_F5, false)) return;
     if (mIO->KeyShift && mbPlaying)
         Stop();
     else if (mbPlaying)

@@ -38,8 +38,13 @@ public:
     // Shuts the back-end and the ImGui context down, then records the safe end in "editor.conf".
     ~Editor() override;
     bool Initialize() override;
-    // One editor frame; runs after the game has drawn and before the buffer swap.
+    // One editor frame; runs after the game has drawn and before the buffer swap: the back-end's new
+    // frame, DrawFrame, the rendering, AfterFrame.
     void Update() override;
+    // What one ImGui frame of the editor draws: F3, the widgets, the crash-recovery popup.
+    void DrawFrame();
+    // After the frame is rendered: the automatic save, Ctrl+Q and F5.
+    void AfterFrame();
 
     // A file that is missing gives the defaults (interval 3 minutes); one that does not parse, or
     // holds a value of the wrong type, gives the same defaults with a printed line. Keys that are

@@ -2,9 +2,9 @@
 
 #include "engine/editor/Changes.hpp"
 #include "engine/editor/Editor.hpp"
-#include "engine/input/InputManager.hpp"
 #include "engine/manager/GameObject.hpp"
 
+#include <SDL_scancode.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -33,11 +33,12 @@ void UndoController::Update()
 {
     CloseFinishedMerge();
     if (Editor::Exists() && Editor::Instance()->IsPlaying() && !Editor::Instance()->IsPaused()) return;
-    InputManager* input = InputManager::Instance();
-    if (!input->IsKeyPressed(SDL_SCANCODE_LCTRL) || !EditorShortcutsAllowed()) return;
-    if (input->IsKeyTriggered(SDL_SCANCODE_Z))
+    // The keys as the editor's ImGui frame saw them; only Left Ctrl counts.
+    if (!ImGui::GetCurrentContext() || !EditorShortcutsAllowed() || !ImGui::IsKeyDown(SDL_SCANCODE_LCTRL))
+        return;
+    if (ImGui::IsKeyPressed(SDL_SCANCODE_Z, false))
         Undo();
-    else if (input->IsKeyTriggered(SDL_SCANCODE_Y))
+    else if (ImGui::IsKeyPressed(SDL_SCANCODE_Y, false))
         Redo();
 }
 

@@ -3,11 +3,11 @@
 #include "engine/editor/Editor.hpp"
 #include "engine/editor/EditorCamera.hpp"
 #include "engine/editor/widgets/WidgetManager.hpp"
-#include "engine/input/InputManager.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
 
+#include <SDL_scancode.h>
 #include <algorithm>
 #include <cstdio>
 #include <imgui.h>
@@ -30,9 +30,9 @@ GameObject* FindById(int id)
     return Scene::Instance()->FindObjectById(id);
 }
 
-bool CtrlHeld(InputManager& input)
+bool Triggered(SDL_Scancode key)
 {
-    return input.IsKeyPressed(SDL_SCANCODE_LCTRL) || input.IsKeyPressed(SDL_SCANCODE_RCTRL);
+    return ImGui::IsKeyPressed(key, false);
 }
 } // namespace
 
@@ -167,14 +167,13 @@ void ObjectHierarchy::RunPending()
 
 void ObjectHierarchy::Shortcuts(bool focused)
 {
-    InputManager& input = *InputManager::Instance();
     if (!focused || !EditorShortcutsAllowed()) return;
-    const bool ctrl = CtrlHeld(input);
-    if (ctrl && input.IsKeyTriggered(SDL_SCANCODE_C))
+    const bool ctrl = ImGui::GetIO().KeyCtrl;
+    if (ctrl && Triggered(SDL_SCANCODE_C))
     {
         if (GameObject* selected = SingleSelection()) mCopiedObject.Set(selected);
     }
-    else if (ctrl && input.IsKeyTriggered(SDL_SCANCODE_V))
+    else if (ctrl && Triggered(SDL_SCANCODE_V))
     {
         const std::vector<GameObject*> selection = SelectedObjects();
         if (selection.size() == 1)
@@ -182,7 +181,7 @@ void ObjectHierarchy::Shortcuts(bool focused)
         else if (selection.empty())
             PasteInto(mViewedSpace.Get());
     }
-    else if (input.IsKeyTriggered(SDL_SCANCODE_DELETE))
+    else if (Triggered(SDL_SCANCODE_DELETE))
     {
         if (GameObject* selected = SingleSelection()) DestroyObject(selected);
     }

@@ -4,10 +4,10 @@
 #include "engine/editor/widgets/ObjectHierarchy.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/events/SystemEventDispatcher.hpp"
-#include "engine/input/InputManager.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/GameObject.hpp"
 
+#include <SDL_scancode.h>
 #include <algorithm>
 #include <cctype>
 #include <imgui.h>
@@ -180,13 +180,12 @@ void ObjectInspector::DrawAddList()
     ImGui::SameLine();
     ImGui::InputText("###searchComponent", mComponentSearch, kSearchBytes, ImGuiInputTextFlags_CharsNoBlank);
     ImGui::BeginChild("AddComponent", ImVec2(0.0f, 0.0f), true);
-    InputManager* input = InputManager::Instance();
     std::string taken;
     for (const std::string& name : ListedTypes())
     {
         ImGui::MenuItem(name.c_str());
         if (ImGui::IsItemHovered() && !ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
-            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || input->IsKeyTriggered(SDL_SCANCODE_RETURN)))
+            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN, false)))
             taken = name;
     }
     ImGui::EndChild();

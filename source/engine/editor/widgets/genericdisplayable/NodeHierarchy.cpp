@@ -1,7 +1,6 @@
 #include "engine/editor/widgets/genericdisplayable/NodeHierarchy.hpp"
 
-#include "engine/input/InputManager.hpp"
-
+#include <SDL_scancode.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -273,7 +272,7 @@ bool INodeHierarchy::RunPopup(const char* id, bool& shown, const std::function<b
     }
     shown = true;
     bool done = items();
-    if (InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_ESCAPE)) done = true;
+    if (ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false)) done = true;
     if (done) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     if (done) shown = false;
