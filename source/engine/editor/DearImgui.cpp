@@ -1,10 +1,10 @@
 #include "engine/editor/DearImgui.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/ImGuiCompat.hpp"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <imgui.h>
 
 namespace Kiv
 {

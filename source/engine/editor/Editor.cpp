@@ -6,6 +6,8 @@
 #include "engine/core/Paths.hpp"
 #include "engine/core/WindowManager.hpp"
 #include "engine/editor/EditorCamera.hpp"
+#include "engine/editor/EditorHooks.hpp"
+#include "engine/editor/ImGuiCompat.hpp"
 #include "engine/editor/UndoController.hpp"
 #include "engine/editor/widgets/ObjectHierarchy.hpp"
 #include "engine/editor/widgets/WidgetManager.hpp"
@@ -22,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <imgui.h>
 
 namespace Kiv
 {
@@ -109,6 +110,7 @@ bool Editor::Initialize()
     }
     InputManager::Instance()->SetEventObserver([this](const SDL_Event& event)
                                                { mBackend.ProcessEvent(event); });
+    EditorHooks::SetTextFieldCallback(EditorInputTextCallback);
     mbPlaying = mbPaused = false;
 
     WidgetManager::Instance()->Initialize();
@@ -136,6 +138,7 @@ bool Editor::Initialize()
 Editor::~Editor()
 {
     if (InputManager::Exists()) InputManager::Instance()->SetEventObserver({});
+    EditorHooks::SetTextFieldCallback(nullptr);
     WidgetManager::DestroyAll();
     Editor_Camera::DestroyInstance();
     mBackend.Shutdown();
@@ -230,7 +233,7 @@ void Editor::Update()
 
 void Editor::DrawFrame()
 {
-    if (EditorShortcutsAllowed() && ImGui::IsKeyPressed(SDL_SCANCODE_F3, false))
+    if (EditorShortcutsAllowed() && ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_F3))
         WidgetManager::Instance()->mbEnabled = !WidgetManager::Instance()->mbEnabled;
     WidgetManager::Instance()->Update();
     // Last: ImGui refuses a window that first appears while a modal popup is open in the frame.
@@ -302,8 +305,8 @@ void Editor::Shortcuts()
 {
     // The keys as this frame's ImGui saw them (the input manager hands it every event).
     if (!EditorShortcutsAllowed()) return;
-    if (mIO->KeyCtrl && ImGui::IsKeyPressed(SDL_SCANCODE_Q, false)) RequestQuit();
-    if (!ImGui::IsKeyPressed(SDL_SCANCODE_F5, false)) return;
+    if (mIO->KeyCtrl && ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_Q)) RequestQuit();
+    if (!ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_F5)) return;
     if (mIO->KeyShift && mbPlaying)
         Stop();
     else if (mbPlaying)

@@ -2,10 +2,10 @@
 
 #include "engine/editor/Changes.hpp"
 #include "engine/editor/Editor.hpp"
+#include "engine/editor/ImGuiCompat.hpp"
 #include "engine/manager/GameObject.hpp"
 
 #include <SDL_scancode.h>
-#include <imgui.h>
 #include <imgui_internal.h>
 
 namespace Kiv
@@ -34,11 +34,12 @@ void UndoController::Update()
     CloseFinishedMerge();
     if (Editor::Exists() && Editor::Instance()->IsPlaying() && !Editor::Instance()->IsPaused()) return;
     // The keys as the editor's ImGui frame saw them; only Left Ctrl counts.
-    if (!ImGui::GetCurrentContext() || !EditorShortcutsAllowed() || !ImGui::IsKeyDown(SDL_SCANCODE_LCTRL))
+    if (!ImGui::GetCurrentContext() || !EditorShortcutsAllowed() ||
+        !ImGuiCompat::IsScancodeDown(SDL_SCANCODE_LCTRL))
         return;
-    if (ImGui::IsKeyPressed(SDL_SCANCODE_Z, false))
+    if (ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_Z))
         Undo();
-    else if (ImGui::IsKeyPressed(SDL_SCANCODE_Y, false))
+    else if (ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_Y))
         Redo();
 }
 

@@ -126,7 +126,7 @@ TEST_F(EditorSettings, ThePlayCopyEmptyAndUnsafeNamesAreNeverOfferedNorReopened)
 
 TEST_F(EditorSettings, SettingsThatDoNotParseGiveTheDefaultsWithAPrintedLine)
 {
-    for (const std::string text : {std::string("not json"), std::string(R"({"mAutoSaveInterval": "often"})"),
+    for (const std::string& text : {std::string("not json"), std::string(R"({"mAutoSaveInterval": "often"})"),
                                    std::string(R"([1, 2])")})
     {
         SCOPED_TRACE(text);
@@ -311,7 +311,7 @@ TEST_F(AutoSave, TheFirstSaveComesAfterAMinuteAndThenEveryInterval)
 
 TEST_F(AutoSave, AnIntervalOfZeroOrAMissingKeyNeverSaves)
 {
-    for (const std::string config :
+    for (const std::string& config :
          {Config(true, "level", "", 0).dump(),
           std::string(R"({"mbDidEngineQuitSafely": true, "mPreviousSessionScene": "level"})")})
     {

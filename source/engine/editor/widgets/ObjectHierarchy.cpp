@@ -2,6 +2,7 @@
 
 #include "engine/editor/Editor.hpp"
 #include "engine/editor/EditorCamera.hpp"
+#include "engine/editor/ImGuiCompat.hpp"
 #include "engine/editor/widgets/WidgetManager.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -10,8 +11,6 @@
 #include <SDL_scancode.h>
 #include <algorithm>
 #include <cstdio>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 
 namespace Kiv::Widgets
 {
@@ -30,10 +29,6 @@ GameObject* FindById(int id)
     return Scene::Instance()->FindObjectById(id);
 }
 
-bool Triggered(SDL_Scancode key)
-{
-    return ImGui::IsKeyPressed(key, false);
-}
 } // namespace
 
 bool ObjectHierarchy::Initialize()
@@ -169,11 +164,11 @@ void ObjectHierarchy::Shortcuts(bool focused)
 {
     if (!focused || !EditorShortcutsAllowed()) return;
     const bool ctrl = ImGui::GetIO().KeyCtrl;
-    if (ctrl && Triggered(SDL_SCANCODE_C))
+    if (ctrl && ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_C))
     {
         if (GameObject* selected = SingleSelection()) mCopiedObject.Set(selected);
     }
-    else if (ctrl && Triggered(SDL_SCANCODE_V))
+    else if (ctrl && ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_V))
     {
         const std::vector<GameObject*> selection = SelectedObjects();
         if (selection.size() == 1)
@@ -181,7 +176,7 @@ void ObjectHierarchy::Shortcuts(bool focused)
         else if (selection.empty())
             PasteInto(mViewedSpace.Get());
     }
-    else if (Triggered(SDL_SCANCODE_DELETE))
+    else if (ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_DELETE))
     {
         if (GameObject* selected = SingleSelection()) DestroyObject(selected);
     }

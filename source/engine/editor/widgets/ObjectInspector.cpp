@@ -1,6 +1,7 @@
 #include "engine/editor/widgets/ObjectInspector.hpp"
 
 #include "engine/editor/EditorCamera.hpp"
+#include "engine/editor/ImGuiCompat.hpp"
 #include "engine/editor/widgets/ObjectHierarchy.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/events/SystemEventDispatcher.hpp"
@@ -10,7 +11,6 @@
 #include <SDL_scancode.h>
 #include <algorithm>
 #include <cctype>
-#include <imgui.h>
 #include <imgui_internal.h>
 
 namespace Kiv::Widgets
@@ -185,7 +185,8 @@ void ObjectInspector::DrawAddList()
     {
         ImGui::MenuItem(name.c_str());
         if (ImGui::IsItemHovered() && !ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
-            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN, false)))
+            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
+             ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_RETURN)))
             taken = name;
     }
     ImGui::EndChild();

@@ -1,10 +1,10 @@
 #include "engine/editor/widgets/genericdisplayable/NodeHierarchy.hpp"
 
+#include "engine/editor/ImGuiCompat.hpp"
 #include <SDL_scancode.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <imgui.h>
 
 namespace Kiv::GenericDisplayable
 {
@@ -272,7 +272,7 @@ bool INodeHierarchy::RunPopup(const char* id, bool& shown, const std::function<b
     }
     shown = true;
     bool done = items();
-    if (ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false)) done = true;
+    if (ImGuiCompat::IsScancodeTriggered(SDL_SCANCODE_ESCAPE)) done = true;
     if (done) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     if (done) shown = false;
