@@ -131,7 +131,11 @@ bool Editor::Initialize()
         mbRecoveryPending = reopenable;
     else if (reopenable)
         ReopenPreviousSession();
-    if (!mbRecoveryPending) FocusSpace(DefaultSpace(mCamera->GetFocusedSpace()));
+    if (mbRecoveryPending) return true;
+    // The scene open now (the project's default scene when nothing was reopened) is the one a
+    // crash of this run offers again.
+    RememberSession(Scene::Instance()->GetSceneName());
+    FocusSpace(DefaultSpace(mCamera->GetFocusedSpace()));
     return true;
 }
 
@@ -266,13 +270,13 @@ void Editor::DrawRecoveryPopup()
     ImGui::EndPopup();
     if (yes)
     {
-        const std::string scene = mPreviousSessionScene.value;
-        const std::string focus = mPreviousSessionSpaceFocus.value;
         ReadConfig();
-        // The scene that was offered, whatever the file says by now.
-        mPreviousSessionScene.value = scene;
-        mPreviousSessionSpaceFocus.value = focus;
         ReopenPreviousSession();
+    }
+    else if (no)
+    {
+        RememberSession(Scene::Instance()->GetSceneName());
+        FocusSpace(DefaultSpace(mCamera->GetFocusedSpace()));
     }
 }
 
@@ -339,24 +343,25 @@ void Editor::FinishStopThenQuit()
     SystemEventDispatcher::Instance()->Dispatch(quit);
 }
 
+void Editor::RememberSession(const std::string& scene)
+{
+    if (!IsReopenable(scene) || scene == mPreviousSessionScene.value) return;
+    mPreviousSessionScene.value = scene;
+    WriteConfig();
+}
+
 void Editor::OnSceneLoaded(Kiv_FinishedLoadingScene& event)
 {
     if (!event.success) return;
-    const std::string& scene = Scene::Instance()->GetSceneName();
-    if (IsReopenable(scene) && scene != mPreviousSessionScene.value)
-    {
-        mPreviousSessionScene.value = scene;
-        WriteConfig();
-    }
-    if (!mbRecoveryPending) FocusSpace(DefaultSpace(mCamera->GetFocusedSpace()));
+    // While recovery is offered, the scene to offer stays as the crashed run left it.
+    if (mbRecoveryPending) return;
+    RememberSession(Scene::Instance()->GetSceneName());
+    FocusSpace(DefaultSpace(mCamera->GetFocusedSpace()));
 }
 
 void Editor::OnSceneSaved(Kiv_FinishedSavingScene& event)
 {
-    const std::string& scene = Scene::Instance()->GetSceneName();
-    if (!event.success || !IsReopenable(scene) || scene == mPreviousSessionScene.value) return;
-    mPreviousSessionScene.value = scene;
-    WriteConfig();
+    if (event.success && !mbRecoveryPending) RememberSession(Scene::Instance()->GetSceneName());
 }
 
 void Editor::FocusSpace(GameObject* space)

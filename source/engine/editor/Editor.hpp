@@ -90,6 +90,8 @@ private:
     Editor() = default;
 
     void DrawRecoveryPopup();
+    // Records the scene a crash of this run would offer again (a name that can be reopened only).
+    void RememberSession(const std::string& scene);
     void ReopenPreviousSession();
     void AutoSave();
     void Shortcuts();

@@ -127,7 +127,7 @@ TEST_F(EditorSettings, ThePlayCopyEmptyAndUnsafeNamesAreNeverOfferedNorReopened)
 TEST_F(EditorSettings, SettingsThatDoNotParseGiveTheDefaultsWithAPrintedLine)
 {
     for (const std::string& text : {std::string("not json"), std::string(R"({"mAutoSaveInterval": "often"})"),
-                                   std::string(R"([1, 2])")})
+                                    std::string(R"([1, 2])")})
     {
         SCOPED_TRACE(text);
         KivTest::WriteFile(Editor::kConfigFile, text);
