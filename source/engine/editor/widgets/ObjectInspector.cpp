@@ -114,29 +114,20 @@ void ObjectInspector::DrawContextPopup()
         ImGui::SetNextWindowPos(ImGui::GetMousePos(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     }
     mbOpenContextPopup = false;
+    // ImGui closes the popup on a click outside it; closed, by that or by a choice, it leaves no
+    // component behind as the context.
     if (!ImGui::BeginPopup(kContextPopup))
     {
-        // Closed, by a choice or by a click elsewhere: no component stays the context.
         mContextComponent.Reset();
         return;
     }
-    if (mContextComponent.Get())
-    {
-        if (ImGui::Button("Remove Component"))
-        {
-            RemoveComponent();
-            ImGui::CloseCurrentPopup();
-        }
-        else if ((ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
-                  ImGui::IsMouseClicked(ImGuiMouseButton_Right)) &&
-                 !ImGui::IsWindowAppearing() && !ImGui::IsWindowHovered())
-        {
-            mContextComponent.Reset();
-            ImGui::CloseCurrentPopup();
-        }
-    }
-    else
+    if (!mContextComponent.Get())
         ImGui::CloseCurrentPopup();
+    else if (ImGui::Button("Remove Component"))
+    {
+        RemoveComponent();
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }
 
