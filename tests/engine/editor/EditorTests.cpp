@@ -9,6 +9,8 @@
 #include "engine/editor/Editor.hpp"
 #include "engine/editor/EditorCamera.hpp"
 #include "engine/editor/widgets/ObjectHierarchy.hpp"
+#include "engine/input/InputManager.hpp"
+#include "support/ImGuiHarness.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
 
@@ -337,4 +339,99 @@ TEST_F(AutoSave, ASaveThatFallsDueDuringPlayWaitsForStopAndSavesTheSceneFromBefo
     EXPECT_EQ(KivTest::ReadFile("Resources/Scenes/level.scene"), LevelScene().dump(4));
     ASSERT_TRUE(TheEditor().Stop());
     EXPECT_EQ(KivTest::ReadFile("Resources/Scenes/level.scene"), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and text fields, in the ImGui harness
+
+namespace
+{
+// The editor on the harness's context, the level loaded, nothing started through the engine's
+// frame: each harness frame is one editor frame, followed by the editor's after-frame work.
+class EditorWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui.DrawInPanel(false);
+        engine = std::make_unique<KivTest::EngineHarness>();
+        ASSERT_TRUE(engine->LoadScene("level", LevelScene()));
+        ASSERT_TRUE(Editor::Instance()->Initialize());
+    }
+    void TearDown() override
+    {
+        Editor::DestroyInstance();
+        engine.reset();
+    }
+    KivTest::ImGuiHarness::Draw Frame()
+    {
+        return []
+        {
+            Editor::Instance()->DrawFrame();
+            // After the windows, as the editor's own frame runs it.
+            Editor::Instance()->AfterFrame();
+        };
+    }
+    // The engine's input takes the pending SDL events and hands them to ImGui, as every frame does.
+    void PumpInput(std::initializer_list<std::pair<SDL_Scancode, bool>> keys)
+    {
+        for (const auto& [key, down] : keys)
+            down ? engine->PressKey(key) : engine->ReleaseKey(key);
+        InputManager::Instance()->Update();
+    }
+
+    KivTest::ImGuiHarness ui; // first: the context the editor takes
+    std::unique_ptr<KivTest::EngineHarness> engine;
+};
+} // namespace
+
+TEST_F(EditorWindows, TheShortcutsWaitWhileATextFieldHasTheKeyboard)
+{
+    ASSERT_TRUE(ui.Type("##SearchObject", "Cr", Frame(), 0, KivTest::Commit::None));
+    ui.PressKey(SDL_SCANCODE_F5, Frame());
+    ui.PressKey(SDL_SCANCODE_F3, Frame());
+    EXPECT_FALSE(Editor::Instance()->IsPlaying());
+    EXPECT_TRUE(WidgetManager::Instance()->mbEnabled);
+    ui.PressKey(SDL_SCANCODE_RETURN, Frame()); // the field lets the keyboard go
+    ui.PressKey(SDL_SCANCODE_F5, Frame());
+    EXPECT_TRUE(Editor::Instance()->IsPlaying());
+}
+
+TEST_F(EditorWindows, CtrlVInATextFieldPastesOnceThoughBothImGuiAndTheCallbackSeeIt)
+{
+    ASSERT_TRUE(ui.Click("##SearchObject", Frame()));
+    ImGui::SetClipboardText("Pla");
+    PumpInput({{SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_V, true}});
+    ui.RawFrame(Frame());
+    PumpInput({{SDL_SCANCODE_V, false}, {SDL_SCANCODE_LCTRL, false}});
+    ui.RawFrame(Frame());
+    EXPECT_EQ(ui.ActiveText(), "Pla");
+
+    // Keys that reach only the engine's input (no hand-over) are the callback's to act on.
+    InputManager::Instance()->SetEventObserver({});
+    PumpInput({{SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_V, true}});
+    ui.RawFrame(Frame());
+    PumpInput({{SDL_SCANCODE_V, false}, {SDL_SCANCODE_LCTRL, false}});
+    ui.RawFrame(Frame());
+    EXPECT_EQ(ui.ActiveText(), "PlaPla");
+}
+
+TEST_F(EditorWindows, TheCallbackCopiesAtMostItsLimitAndNeverHalfACharacter)
+{
+    InputManager::Instance()->SetEventObserver({}); // the keys reach the engine's input only
+    PumpInput({{SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_C, true}});
+    for (const std::string& text : {std::string(6000, 'a'), std::string(5010, 'a') + "\xC3\xA9" + "bbb"})
+    {
+        std::string buffer = text;
+        ImGuiInputTextCallbackData data{};
+        data.Buf = buffer.data();
+        data.BufTextLen = static_cast<int>(buffer.size());
+        data.BufSize = data.BufTextLen + 1;
+        data.SelectionStart = data.BufTextLen;
+        data.SelectionEnd = 0;
+        EditorInputTextCallback(&data);
+        const std::string copied = ImGui::GetClipboardText();
+        EXPECT_LE(copied.size(), kMaxCopyBytes);
+        EXPECT_EQ(copied, text.substr(0, text.size() == 6000 ? kMaxCopyBytes : 5010));
+    }
 }
