@@ -168,6 +168,7 @@ TEST_F(PlayMode, F5ThreeTimesPlaysPausesAndResumesAndShiftF5BringsBackTheSceneAn
     ASSERT_TRUE(Start());
     ASSERT_TRUE(LoadLevel());
     TheEditor().FocusSpace(Scene::Instance()->GetSpace("HUD"));
+    Widgets::ObjectHierarchy::Instance()->Select({Find("Crate")});
     const std::string before = SceneText();
 
     Tap(SDL_SCANCODE_F5);
@@ -191,6 +192,8 @@ TEST_F(PlayMode, F5ThreeTimesPlaysPausesAndResumesAndShiftF5BringsBackTheSceneAn
     EXPECT_EQ(SceneText(), before);
     EXPECT_EQ(Widgets::ObjectHierarchy::Instance()->GetViewedSpace(), Scene::Instance()->GetSpace("HUD"));
     EXPECT_EQ(Editor_Camera::Instance()->GetFocusedSpace(), 2);
+    // The scene that stop loaded is a new world: nothing of the played one stays selected.
+    EXPECT_TRUE(Widgets::ObjectHierarchy::Instance()->SelectedObjects().empty());
 }
 
 TEST_F(PlayMode, ShiftF5OutsidePlayStartsPlay)
