@@ -25,8 +25,9 @@ int MouseIndex(Uint8 button)
     }
 }
 
-// The key map of the SDL back-end: ImGui's named keys onto SDL scancodes.
-void MapKeys(ImGuiIO& io)
+} // namespace
+
+void MapImGuiKeysToScancodes(ImGuiIO& io)
 {
     const std::pair<ImGuiKey, SDL_Scancode> keys[] = {
         {ImGuiKey_Tab, SDL_SCANCODE_TAB},
@@ -55,7 +56,6 @@ void MapKeys(ImGuiIO& io)
     for (const auto& [key, scancode] : keys)
         io.KeyMap[key] = scancode;
 }
-} // namespace
 
 dear_imgui::~dear_imgui()
 {
@@ -94,7 +94,7 @@ bool dear_imgui::Initialize()
     else
     {
         io.BackendPlatformName = "kiv_headless";
-        MapKeys(io);
+        MapImGuiKeysToScancodes(io);
         unsigned char* pixels = nullptr;
         int width = 0;
         int height = 0;

@@ -7,8 +7,14 @@
 
 #include <SDL.h>
 
+struct ImGuiIO;
+
 namespace Kiv
 {
+
+// ImGui's named keys onto SDL scancodes, as the SDL back-end maps them (io.KeysDown is indexed by
+// scancode).
+void MapImGuiKeysToScancodes(ImGuiIO& io);
 
 class dear_imgui : public TSystem<dear_imgui>
 {

@@ -24,30 +24,8 @@ protected:
     bool InitializeClosed();
 };
 
-// Gives a widget class its singleton accessor, like TSystem for systems.
-template <class T> class TWidget : public IWidget
-{
-public:
-    static T* Instance()
-    {
-        if (!sInstance) sInstance = new T();
-        return sInstance;
-    }
-    static bool Exists() { return sInstance != nullptr; }
-    static T** InstancePtr() { return &sInstance; }
-    static void DestroyInstance()
-    {
-        delete sInstance;
-        sInstance = nullptr;
-    }
-    ISystem* GetInstance() override { return Instance(); }
-
-protected:
-    TWidget() = default;
-
-private:
-    static inline T* sInstance = nullptr;
-};
+// A widget class's singleton accessor.
+template <class T> using TWidget = TSystem<T, IWidget>;
 
 namespace Widgets::Popups
 {
@@ -57,28 +35,7 @@ class IPopup : public IWidget
     KIV_TYPE(IPopup, IWidget, "Kiv::Widgets::Popups::IPopup")
 };
 
-template <class T> class TPopup : public IPopup
-{
-public:
-    static T* Instance()
-    {
-        if (!sInstance) sInstance = new T();
-        return sInstance;
-    }
-    static bool Exists() { return sInstance != nullptr; }
-    static void DestroyInstance()
-    {
-        delete sInstance;
-        sInstance = nullptr;
-    }
-    ISystem* GetInstance() override { return Instance(); }
-
-protected:
-    TPopup() = default;
-
-private:
-    static inline T* sInstance = nullptr;
-};
+template <class T> using TPopup = TSystem<T, IPopup>;
 } // namespace Widgets::Popups
 
 } // namespace Kiv

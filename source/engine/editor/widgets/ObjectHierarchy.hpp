@@ -55,7 +55,7 @@ public:
     std::string mSearch;
 
 private:
-    friend class TWidget<ObjectHierarchy>;
+    friend TWidget<ObjectHierarchy>;
     ObjectHierarchy() = default;
 
     void SetUpTree();

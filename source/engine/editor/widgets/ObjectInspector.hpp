@@ -48,7 +48,7 @@ public:
     std::function<void(GameObject&)> mEditTags;
 
 private:
-    friend class TWidget<ObjectInspector>;
+    friend TWidget<ObjectInspector>;
     ObjectInspector() = default;
 
     void DrawObject(GameObject& object);
