@@ -29,7 +29,13 @@ struct Picture
     Image image;
 };
 
+// The menu pictures (Menus.cpp).
+std::vector<Picture> MenuPictures();
+
 // Every picture, in the order they are written.
 std::vector<Picture> AllPictures();
+
+// The hero's shadow, the meter stages of the HUD and its course's props (Hero.cpp).
+std::vector<Picture> HeroPictures();
 
 } // namespace SpriteGen
