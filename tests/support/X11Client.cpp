@@ -115,4 +115,35 @@ bool RequestClose(unsigned long window)
     return sent;
 }
 
+Capture CaptureWindow(unsigned long window)
+{
+    Capture capture;
+    Connection connection;
+    if (!connection.display || !window) return capture;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(connection.display, window, &attributes)) return capture;
+    XImage* image = XGetImage(connection.display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return capture;
+    capture.width = attributes.width;
+    capture.height = attributes.height;
+    capture.pixels.resize(static_cast<std::size_t>(capture.width) * static_cast<std::size_t>(capture.height));
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const auto channel = [&](unsigned long mask)
+            {
+                int shift = 0;
+                while (mask && !(mask & 1))
+                    mask >>= 1, ++shift;
+                return static_cast<std::uint32_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+            };
+            capture.pixels[static_cast<std::size_t>(y) * capture.width + x] =
+                channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+        }
+    XDestroyImage(image);
+    return capture;
+}
+
 } // namespace KivTest::X11

@@ -286,6 +286,7 @@ void Scene::Install(Prepared& prepared)
     if (LoadResourcesFlag && !prepared.resources.is_null())
         ResourceManager::Instance()->FromJson(prepared.resources);
     LayerCounter = 0;
+    ++mGeneration;
     // Each space is initialised before the next joins, so a component sees only earlier spaces.
     for (GameObject* space : prepared.spaces)
     {
@@ -389,6 +390,7 @@ bool Scene::New(const std::string& name)
     ResourceManager* resources = ResourceManager::Instance();
     resources->Clear();
     LayerCounter = 0;
+    ++mGeneration;
     UndoController* undo = UndoController::Instance();
     undo->SetSuppressed(true);
     AddSpace(new GameObject("Unnamed"), "DefaultSpace", -1);
