@@ -37,3 +37,18 @@ TEST(ObjectRef, FindsItsObjectWhileItLivesAndNothingAfter)
     EXPECT_EQ(keptRef.Get(), nullptr);
     EXPECT_EQ(keptRef.GetIn(nullptr), nullptr);
 }
+
+TEST(ObjectRef, AnObjectOfAnEarlierWorldIsNoneEvenWhenItsIdIsTakenAgain)
+{
+    KivTest::EngineHarness engine;
+    const auto scene = Json::Scene("refs", {Json::Space("Main", 1)});
+    ASSERT_TRUE(engine.LoadScene("refs", scene));
+    ObjectRef ref(Scene::Instance()->CreateObject("Main", "first"));
+    ASSERT_TRUE(ref.IsSet());
+    ASSERT_TRUE(engine.LoadScene("refs", scene));
+    GameObject* again = Scene::Instance()->CreateObject("Main", "second");
+    ASSERT_EQ(again->GetId(), ref.GetId()) << "ids start again with every load";
+    EXPECT_FALSE(ref.IsSet());
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_FALSE(ref.Is(again));
+}
