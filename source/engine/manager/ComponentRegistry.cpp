@@ -13,6 +13,7 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/CameraLogic.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -41,6 +42,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
+    factory.Register<CameraLogic>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
