@@ -14,6 +14,7 @@
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/CameraLogic.hpp"
+#include "engine/logic/level/CinematicSM.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -49,6 +50,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
     factory.Register<ShadowLogic>();
+    factory.Register<CinematicSM>();
     factory.Register<MusicMgr>();
 }
 

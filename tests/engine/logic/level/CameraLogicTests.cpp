@@ -69,6 +69,9 @@ protected:
     CameraLogic& Logic() { return *engine.Find("main_cam")->GetComponent<CameraLogic>(); }
     glm::vec2 View(const char* name) { return engine.Find(name)->GetComponent<Camera>()->mViewRect.value; }
 
+    // The clock outlives the engine: a test that pauses the game leaves no pause behind.
+    ~FollowCamera() override { FrameRateController::Instance()->timeScale = 1.0; }
+
     KivTest::EngineHarness engine;
     int scenes = 0;
 };

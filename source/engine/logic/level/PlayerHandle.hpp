@@ -1,0 +1,24 @@
+#pragma once
+// What the level's transitions and cinematics do to the hero: take its control away and give it
+// back. Each step touches only the parts the player object has (its PlayerSM, body, skeleton).
+namespace Kiv
+{
+
+class GameObject;
+class SMComponent;
+
+namespace PlayerHandle
+{
+// The hero's state-machine component, or null.
+SMComponent* FindPlayerSM(const GameObject& player);
+// Switches the hero's own control (its PlayerSM) off or on.
+void SetControlled(GameObject& player, bool controlled);
+// For a cinematic: stops the body, queues the idle state, plays the idle pose the hero uses now,
+// looping, and takes the control away.
+void StopAndIdle(GameObject& player);
+// For a door: takes the control away, lets the current animation play out and hold its last frame,
+// and hangs the body in place (no gravity, no velocity).
+void HangInPlace(GameObject& player);
+} // namespace PlayerHandle
+
+} // namespace Kiv
