@@ -14,7 +14,12 @@
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/CameraLogic.hpp"
+#include "engine/logic/level/ChangeLevelComp.hpp"
+#include "engine/logic/level/ChangeLevelInTime.hpp"
+#include "engine/logic/level/ChangeScene.hpp"
 #include "engine/logic/level/CinematicSM.hpp"
+#include "engine/logic/level/FadeOutEmitter.hpp"
+#include "engine/logic/level/MoveMgr.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -49,8 +54,13 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<ChangeScene>();
+    factory.Register<MoveMgr>();
+    factory.Register<ChangeLevelComp>();
     factory.Register<ShadowLogic>();
     factory.Register<CinematicSM>();
+    factory.Register<ChangeLevelInTime>();
+    factory.Register<FadeOutEmitter>();
     factory.Register<MusicMgr>();
 }
 

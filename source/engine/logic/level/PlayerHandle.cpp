@@ -53,5 +53,15 @@ void HangInPlace(GameObject& player)
     StopBody(player, true);
 }
 
+bool StartEntryWalk(GameObject&, const glm::vec3&, double)
+{
+    return false;
+}
+
+bool StartEntryJump(GameObject&, double, double, double, bool)
+{
+    return false;
+}
+
 } // namespace PlayerHandle
 } // namespace Kiv
