@@ -1,0 +1,193 @@
+// Doors between rooms through the frame-stepping fixture: leaving through a door, the arrival at
+// the named door in the next room, the room-name timeline, and a next room that does not load.
+#include "support/EngineHarness.hpp"
+
+#include "engine/gfx/components/Renderable.hpp"
+#include "engine/logic/level/ChangeLevelComp.hpp"
+#include "engine/logic/level/MoveMgr.hpp"
+#include "engine/manager/ChangeSceneMgr.hpp"
+#include "engine/manager/GameObject.hpp"
+#include "engine/manager/Scene.hpp"
+#include "engine/manager/TransformComp.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "scenegen/SceneBuilder.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace Kiv;
+using SceneGen::Comp;
+using SceneGen::json;
+using SceneGen::Obj;
+
+namespace
+{
+json Player(float x, float y)
+{
+    return Obj("Player")
+        .Add(SceneGen::Transform(x, y))
+        .Add(Comp("Kiv::RigidBody", {{"mGravity", SceneGen::Vec3(0, -900, 0)}, {"mInvMass", 0.0f}}))
+        .Add(Comp("Kiv::AABBCollision"));
+}
+
+// A door the player can touch (a ghost collider) or only arrive at (no collider).
+json Door(const std::string& name, float x, float y, json props, bool touchable = true)
+{
+    Obj door(name);
+    door.Add(SceneGen::Transform(x, y));
+    if (touchable) door.Add(Comp("Kiv::AABBCollision", {{"mGhost", true}}));
+    door.Add(Comp("Kiv::ChangeLevelComp", std::move(props)));
+    return door;
+}
+
+json Room(const std::string& name, json level)
+{
+    level.push_back(Obj("main_cam").Add(SceneGen::Transform(0, 0, 5, 1, 1)).Add(Comp("Kiv::Camera")));
+    level.push_back(Obj("Rooms").Add(Comp("Kiv::MoveMgr")));
+    return SceneGen::Scene(name, json::array({SceneGen::Space("Level", 1, std::move(level))}));
+}
+
+class Doors : public ::testing::Test
+{
+protected:
+    Doors() { NextDoorName().clear(); }
+    ~Doors() override { NextDoorName().clear(); }
+
+    // Room A: the player stands in the door "RDoor" to room B. Room B: the arrival door "LDoor".
+    bool LoadRoomA(json rDoor = {{"nextlevel", "roomB"}, {"nextdoor", "LDoor"}})
+    {
+        engine.WriteScene(
+            "roomB", Room("roomB", json::array({Player(900, 0), Door("LDoor", -300, 50, arrival, false)})));
+        return engine.LoadScene("roomA",
+                                Room("roomA", json::array({Player(0, 0), Door("RDoor", 0, 0, rDoor)})));
+    }
+    glm::vec3 Position(const char* name)
+    {
+        return engine.Find(name)->GetComponent<TransformComp>()->Local().position;
+    }
+    std::string SceneName() { return Scene::Instance()->GetSceneName(); }
+
+    // The room name is written in the game's own font.
+    KivTest::EngineHarness engine{{.gameContent = {"Resources/Fonts"}}};
+    json arrival = json::object();
+};
+
+TEST_F(Doors, ThePlayerLeavesThroughADoorAndArrivesAtTheNamedDoor)
+{
+    ASSERT_TRUE(LoadRoomA());
+    engine.Step(); // the touch
+    EXPECT_EQ(NextDoorName(), "LDoor");
+    EXPECT_EQ(ChangeSceneMgr::Instance()->pendingScene, "roomB");
+    EXPECT_EQ(engine.Find("Player")->GetComponent<RigidBody>()->mGravity.value, glm::vec3(0.0f))
+        << "the player hangs in place while the screen goes black";
+    engine.Step(28);
+    EXPECT_EQ(SceneName(), "roomA") << "the change waits for the fade";
+    engine.Step();
+    EXPECT_EQ(SceneName(), "roomB");
+    EXPECT_EQ(Position("Player"), glm::vec3(900.0f, 0.0f, 0.0f)) << "placed by the arrival's first update";
+    engine.Step();
+    EXPECT_EQ(Position("Player"), glm::vec3(-300.0f, 50.0f, 0.0f))
+        << "on the door named by the next-door name";
+    EXPECT_EQ(Position("main_cam").x, -300.0f) << "the camera goes to the player's x";
+    EXPECT_EQ(Position("main_cam").y, 0.0f);
+    EXPECT_TRUE(NextDoorName().empty()) << "used once";
+}
+
+TEST_F(Doors, ADoorActsOnceAndNeverDoublesAPendingChange)
+{
+    ASSERT_TRUE(LoadRoomA());
+    ChangeSceneMgr::Instance()->RequestSceneChange("elsewhere", 10.0f);
+    engine.Step(5);
+    EXPECT_EQ(ChangeSceneMgr::Instance()->pendingScene, "elsewhere") << "a change already pending is kept";
+    EXPECT_TRUE(NextDoorName().empty());
+
+    ASSERT_TRUE(LoadRoomA());
+    ChangeSceneMgr::Instance()->pendingScene.clear();
+    engine.Step();
+    ASSERT_EQ(ChangeSceneMgr::Instance()->pendingScene, "roomB");
+    ChangeSceneMgr::Instance()->pendingScene.clear(); // as if something else took it over
+    engine.Step(3);
+    EXPECT_TRUE(ChangeSceneMgr::Instance()->pendingScene.empty()) << "the door does not fire again";
+}
+
+TEST_F(Doors, ARoomThatDoesNotLoadGivesThePlayerBack)
+{
+    ASSERT_TRUE(LoadRoomA({{"nextlevel", "missing_room"}, {"nextdoor", "LDoor"}}));
+    GameObject* player = engine.Find("Player");
+    engine.Step(30);
+    EXPECT_EQ(SceneName(), "roomA") << "the old room stays";
+    EXPECT_EQ(engine.Find("Player"), player);
+    engine.Step();
+    EXPECT_EQ(player->GetComponent<RigidBody>()->mGravity.value, glm::vec3(0.0f, -900.0f, 0.0f))
+        << "the player's gravity is given back";
+    EXPECT_TRUE(NextDoorName().empty()) << "no arrival waits for a room that never came";
+}
+
+TEST_F(Doors, ADoorToANameThatIsNotPlainIsRefused)
+{
+    for (const char* bad : {"../roomB", "room B", "", "C:\\roomB"})
+    {
+        ASSERT_TRUE(LoadRoomA({{"nextlevel", bad}, {"nextdoor", "LDoor"}})) << bad;
+        engine.Step(40);
+        EXPECT_EQ(SceneName(), "roomA") << bad;
+        EXPECT_TRUE(NextDoorName().empty()) << bad;
+        EXPECT_NE(engine.Find("Player")->GetComponent<RigidBody>()->mGravity.value, glm::vec3(0.0f))
+            << "the player is not frozen by a door that cannot open: " << bad;
+    }
+}
+
+TEST_F(Doors, ANextDoorNameWithoutADoorIsDropped)
+{
+    ASSERT_TRUE(LoadRoomA({{"nextlevel", "roomB"}, {"nextdoor", "NoSuchDoor"}}));
+    engine.Step(31);
+    ASSERT_EQ(SceneName(), "roomB");
+    EXPECT_EQ(Position("Player"), glm::vec3(900.0f, 0.0f, 0.0f)) << "stays where the room put it";
+    EXPECT_TRUE(NextDoorName().empty());
+
+    // An empty "nextdoor": the room only fades in.
+    ASSERT_TRUE(LoadRoomA({{"nextlevel", "roomB"}}));
+    engine.Step(31);
+    ASSERT_EQ(SceneName(), "roomB");
+    EXPECT_FALSE(engine.Find("Rooms")->GetComponent<MoveMgr>()->IsPlacementPending());
+    EXPECT_EQ(Position("Player"), glm::vec3(900.0f, 0.0f, 0.0f));
+}
+
+TEST_F(Doors, TheRoomNameWaitsFadesInStaysFadesOutAndGoes)
+{
+    arrival = {{"display_text", true},   {"text", "Crypt"},         {"text_height", 200.0f},
+               {"text_x_scale", 300.0f}, {"text_start_time", 1.0f}, {"text_fade_time", 0.5f},
+               {"text_time", 2.0f}};
+    ASSERT_TRUE(LoadRoomA());
+    engine.Step(31);
+    GameObject* text = Scene::Instance()->FindObjectInSpace(ChangeLevelComp::kTextSpace, "TextObject");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(Scene::Instance()->FindObjectInSpace(ChangeLevelComp::kTextSpace, "camera"), nullptr);
+    EXPECT_EQ(text->GetComponent<TransformComp>()->Local().position, glm::vec3(0.0f, 200.0f, 0.0f));
+    EXPECT_EQ(text->GetComponent<TransformComp>()->Local().scale.x, 300.0f);
+    auto alpha = [&]
+    { return static_cast<Renderable*>(text->GetComponentDerivedFrom<Renderable>())->m_modul_col.value.a; };
+
+    struct Moment
+    {
+        int frames; // stepped before the check
+        float alpha;
+    };
+    const Moment timeline[] = {
+        {30, 0.0f}, // 0.5 s: still waiting
+        {45, 0.5f}, // 1.25 s: half way in
+        {60, 1.0f}, // 2.25 s: fully shown
+        {60, 1.0f}, // 3.25 s: still shown
+        {30, 0.5f}, // 3.75 s: half way out
+    };
+    for (const Moment& m : timeline)
+    {
+        engine.Step(m.frames);
+        // Each step begins a frame after the last one ended: a few frames' lag by the fade out.
+        EXPECT_NEAR(alpha(), m.alpha, 0.1f) << "after " << m.frames << " more frames";
+    }
+    engine.Step(30);
+    EXPECT_EQ(Scene::Instance()->FindObjectInSpace(ChangeLevelComp::kTextSpace, "TextObject"), nullptr)
+        << "destroyed after 4 s";
+    EXPECT_NE(Scene::Instance()->GetSpace(ChangeLevelComp::kTextSpace), nullptr) << "its space stays";
+}
+
+} // namespace
