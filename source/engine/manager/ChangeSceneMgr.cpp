@@ -34,8 +34,15 @@ void ChangeSceneMgr::Update()
     elapsed = 0.0f;
     if (isReload)
         Scene::Instance()->Reload();
-    else
+    else if (IsPlainName(scene))
         Scene::Instance()->Load(scene);
+    else
+    {
+        // Written here directly by a requester: refused as a request would have been.
+        std::printf("Scene change to \"%s\" refused: not a plain scene name\n", scene.c_str());
+        Kiv_FinishedLoadingScene failed(false);
+        SystemEventDispatcher::Instance()->Dispatch(failed);
+    }
 }
 
 } // namespace Kiv

@@ -16,8 +16,8 @@ public:
     bool RequestSceneChange(const std::string& sceneName, float delaySeconds);
     bool HasPendingRequest() const { return !pendingScene.empty(); }
     // Counts the unscaled frame time; once the delay has run, takes the request (so one made while
-    // the new scene initialises is kept) and loads or reloads. A load goes through Scene::Load,
-    // which refuses a name written here directly that is not plain.
+    // the new scene initialises is kept) and loads or reloads. A name written here directly that
+    // is not plain is refused then, with a printed line and a failed Kiv_FinishedLoadingScene.
     void Update() override;
 
     // Callers write these directly too (a reload sets any non-empty name and the flag).

@@ -1,5 +1,6 @@
 #include "engine/logic/level/SceneRequest.hpp"
 
+#include "engine/logic/level/Fades.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -22,8 +23,19 @@ bool SceneRequest::Failed()
     return true;
 }
 
-void CoverScreen(float /*seconds*/) {}
+void CoverScreen(float seconds)
+{
+    FadeOut(seconds, false);
+}
 
-void UncoverScreen(float /*seconds*/) {}
+void UncoverScreen(float seconds)
+{
+    // The black quads of a fade-out stay until the scene changes; after a failed change nothing
+    // else would ever take them away.
+    if (GameObject* overlay = Scene::Instance()->GetSpace("FadeOutSpace"))
+        for (GameObject* quad : overlay->GetChildren())
+            if (quad->GetName() == "fadeout") quad->Destroy();
+    FadeIn(seconds, true);
+}
 
 } // namespace Kiv

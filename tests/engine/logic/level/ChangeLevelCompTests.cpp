@@ -1,5 +1,6 @@
 // Doors between rooms through the frame-stepping fixture: leaving through a door, the arrival at
 // the named door in the next room, the room-name timeline, and a next room that does not load.
+#include "TransitionRig.hpp"
 #include "support/EngineHarness.hpp"
 
 #include "engine/gfx/components/Renderable.hpp"
@@ -18,17 +19,11 @@ using namespace Kiv;
 using SceneGen::Comp;
 using SceneGen::json;
 using SceneGen::Obj;
+using TransitionRig::Player;
+using TransitionRig::Quads;
 
 namespace
 {
-json Player(float x, float y)
-{
-    return Obj("Player")
-        .Add(SceneGen::Transform(x, y))
-        .Add(Comp("Kiv::RigidBody", {{"mGravity", SceneGen::Vec3(0, -900, 0)}, {"mInvMass", 0.0f}}))
-        .Add(Comp("Kiv::AABBCollision"));
-}
-
 // A door the player can touch (a ghost collider) or only arrive at (no collider).
 json Door(const std::string& name, float x, float y, json props, bool touchable = true)
 {
@@ -66,7 +61,6 @@ protected:
     }
     std::string SceneName() { return Scene::Instance()->GetSceneName(); }
 
-    // The room name is written in the game's own font.
     KivTest::EngineHarness engine{{.gameContent = {"Resources/Fonts"}}};
     json arrival = json::object();
 };
@@ -79,6 +73,7 @@ TEST_F(Doors, ThePlayerLeavesThroughADoorAndArrivesAtTheNamedDoor)
     EXPECT_EQ(ChangeSceneMgr::Instance()->pendingScene, "roomB");
     EXPECT_EQ(engine.Find("Player")->GetComponent<RigidBody>()->mGravity.value, glm::vec3(0.0f))
         << "the player hangs in place while the screen goes black";
+    EXPECT_EQ(Quads("FadeOutSpace", "fadeout"), 1);
     engine.Step(28);
     EXPECT_EQ(SceneName(), "roomA") << "the change waits for the fade";
     engine.Step();
@@ -90,6 +85,8 @@ TEST_F(Doors, ThePlayerLeavesThroughADoorAndArrivesAtTheNamedDoor)
     EXPECT_EQ(Position("main_cam").x, -300.0f) << "the camera goes to the player's x";
     EXPECT_EQ(Position("main_cam").y, 0.0f);
     EXPECT_TRUE(NextDoorName().empty()) << "used once";
+    EXPECT_EQ(Quads("FadeInSpace", "fadein"), 1) << "the room fades in";
+    EXPECT_EQ(Quads("FadeOutSpace", "fadeout"), 0);
 }
 
 TEST_F(Doors, ADoorActsOnceAndNeverDoublesAPendingChange)
@@ -120,6 +117,9 @@ TEST_F(Doors, ARoomThatDoesNotLoadGivesThePlayerBack)
     EXPECT_EQ(player->GetComponent<RigidBody>()->mGravity.value, glm::vec3(0.0f, -900.0f, 0.0f))
         << "the player's gravity is given back";
     EXPECT_TRUE(NextDoorName().empty()) << "no arrival waits for a room that never came";
+    engine.Step();
+    EXPECT_EQ(Quads("FadeOutSpace", "fadeout"), 0) << "the black overlay is taken away";
+    EXPECT_EQ(Quads("FadeInSpace", "fadein"), 1) << "and the room fades back in";
 }
 
 TEST_F(Doors, ADoorToANameThatIsNotPlainIsRefused)

@@ -12,6 +12,7 @@
 #include "engine/manager/TransformComp.hpp"
 #include "scenegen/SceneBuilder.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Kiv;
@@ -237,10 +238,10 @@ TEST_F(Cinematic, AMissingPartIsSkippedAndTheRestRuns)
         EXPECT_EQ(Cine().GetTopBar() != nullptr, c.parts.overlay) << c.what;
         engine.Step(120);
         EXPECT_EQ(StateName(), "Dummy") << c.what << ": the sequence still ends";
-        if (c.parts.hud) EXPECT_TRUE(HudVisible()) << c.what;
-        if (c.parts.levelCamera) EXPECT_TRUE(FollowActive()) << c.what;
-        if (!c.parts.object)
-            EXPECT_NEAR(Position("main_cam").x, camera.x, 1.0f) << "no object: the camera holds";
+        EXPECT_TRUE(!c.parts.hud || HudVisible()) << c.what;
+        EXPECT_TRUE(!c.parts.levelCamera || FollowActive()) << c.what;
+        EXPECT_TRUE(c.parts.object || std::abs(Position("main_cam").x - camera.x) < 1.0f)
+            << "no object: the camera holds";
     }
 }
 
