@@ -15,6 +15,7 @@ Content AllContent()
 {
     Content content;
     AddEngineContent(content);
+    AddRoomsContent(content);
     return content;
 }
 

@@ -20,6 +20,9 @@ struct Content
 // The engine's own archetypes (the debris marker "DestroyPart").
 void AddEngineContent(Content& content);
 
+// The two connected test rooms of the follow camera, the doors and the cinematic.
+void AddRoomsContent(Content& content);
+
 // Every family's content.
 Content AllContent();
 
