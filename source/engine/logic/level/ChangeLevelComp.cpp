@@ -15,8 +15,6 @@
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/RigidBody.hpp"
 
-#include <cstdio>
-
 namespace Kiv
 {
 
@@ -80,8 +78,6 @@ void ChangeLevelComp::FreezePlayer(GameObject& player)
 void ChangeLevelComp::LogicUpdate()
 {
     if (!mRequest.Failed()) return;
-    std::printf("Room \"%s\" could not be loaded; the player stays in this one\n",
-                mRequest.GetScene().c_str());
     NextDoorName().clear();
     UncoverScreen(kFadeSeconds);
     ReleasePlayer();

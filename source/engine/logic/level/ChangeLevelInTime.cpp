@@ -3,8 +3,6 @@
 #include "engine/core/FrameRateController.hpp"
 #include "engine/input/InputManager.hpp"
 
-#include <cstdio>
-
 namespace Kiv
 {
 
@@ -34,11 +32,7 @@ bool ChangeLevelInTime::SkipPressed()
 
 void ChangeLevelInTime::LogicUpdate()
 {
-    if (mRequest.Failed())
-    {
-        std::printf("Scene \"%s\" could not be loaded; staying in this one\n", mRequest.GetScene().c_str());
-        UncoverScreen(fade_out_t.value);
-    }
+    if (mRequest.Failed()) UncoverScreen(fade_out_t.value);
     if (skippable.value && SkipPressed()) mElapsed = timer.value;
     mElapsed += static_cast<float>(FrameRateController::Instance()->frameTime);
     if (mElapsed < timer.value || mbDone) return;

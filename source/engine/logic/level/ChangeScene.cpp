@@ -30,9 +30,7 @@ void ChangeScene::OnCollision(Kiv_CollisionEvent&)
 
 void ChangeScene::LogicUpdate()
 {
-    if (!mRequest.Failed()) return;
-    std::printf("Scene \"%s\" could not be loaded; staying in this one\n", mRequest.GetScene().c_str());
-    UncoverScreen(kFadeSeconds / 4.0f);
+    if (mRequest.Failed()) UncoverScreen(kFadeSeconds / 4.0f);
 }
 
 void ChangeScene::Edit() {}

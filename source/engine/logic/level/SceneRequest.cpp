@@ -5,6 +5,8 @@
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 
+#include <cstdio>
+
 namespace Kiv
 {
 
@@ -20,6 +22,7 @@ bool SceneRequest::Failed()
 {
     if (!mbWaiting || ChangeSceneMgr::Instance()->HasPendingRequest()) return false;
     mbWaiting = false;
+    std::printf("Scene \"%s\" could not be loaded; staying in this one\n", mScene.c_str());
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     bool Ask(const std::string& scene, float delaySeconds);
     // True once, in the first update after the change was carried out while the asking component
     // still stands: the scene could not be loaded. (A later request that replaced this one and
-    // failed counts too: the screen is black from this component's fade all the same.)
+    // failed counts too: the screen is black from this component's fade all the same.) Prints a
+    // line naming the scene.
     bool Failed();
     bool IsWaiting() const { return mbWaiting; }
     const std::string& GetScene() const { return mScene; }
