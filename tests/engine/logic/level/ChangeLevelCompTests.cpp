@@ -190,4 +190,14 @@ TEST_F(Doors, TheRoomNameWaitsFadesInStaysFadesOutAndGoes)
     EXPECT_NE(Scene::Instance()->GetSpace(ChangeLevelComp::kTextSpace), nullptr) << "its space stays";
 }
 
+TEST_F(Doors, ARoomNameWithNothingToShowGetsNoHeightNotAnEndlessOne)
+{
+    arrival = {{"display_text", true}, {"text", ""}, {"text_x_scale", 300.0f}, {"text_time", 1.0f}};
+    ASSERT_TRUE(LoadRoomA());
+    engine.Step(31);
+    GameObject* text = Scene::Instance()->FindObjectInSpace(ChangeLevelComp::kTextSpace, "TextObject");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<TransformComp>()->Local().scale, glm::vec3(300.0f, 0.0f, 1.0f));
+}
+
 } // namespace

@@ -184,6 +184,21 @@ TEST_F(Cinematic, FiresOncePerLoad)
     EXPECT_EQ(StateName(), "GoDown");
 }
 
+TEST_F(Cinematic, StatesOfNoLengthPassAtOnceAndPlaceNothingOutsideTheView)
+{
+    ASSERT_TRUE(Load({}, {{"GoDownTime", 0.0f},
+                          {"StayBarsTime", 0.0f},
+                          {"GoToTimer", 0.0f},
+                          {"StayInObjectTime", 0.0f},
+                          {"GoUpTime", 0.0f}}));
+    engine.Step(2);
+    ASSERT_EQ(StateName(), "GoDown");
+    engine.Step(12);
+    EXPECT_EQ(StateName(), "Dummy");
+    const glm::vec3 camera = Position("main_cam");
+    EXPECT_TRUE(std::isfinite(camera.x) && std::isfinite(camera.y) && std::isfinite(camera.z));
+}
+
 TEST_F(Cinematic, APausedGameHaltsBarsAndGlide)
 {
     ASSERT_TRUE(Load());
