@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRateController.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -335,6 +336,16 @@ void CameraLogic::UpdateZoom()
     mZoomTimer += static_cast<float>(clock->frameTime * clock->timeScale);
 }
 
-void CameraLogic::Edit() {}
+void CameraLogic::Edit()
+{
+    seekSpeed.value = EditFloat(seekSpeed.value, "seekSpeed");
+    offsetY.value = EditFloat(offsetY.value, "offsetY");
+    shakeTimer.value = EditInt(shakeTimer.value, "Shake Timer");
+    shakeAmplitude.value = EditInt(shakeAmplitude.value, "shake Amplitude");
+    thisEffect.value = EditBool(thisEffect.value, "thisEffect");
+    LockY.value = EditBool(LockY.value, "Lock Y");
+    LockX.value = EditBool(LockX.value, "Lock X");
+    zoom_timer_duration.value = EditFloat(zoom_timer_duration.value, "Zoom change duration");
+}
 
 } // namespace Kiv

@@ -1,5 +1,6 @@
 #include "engine/logic/level/ChangeLevelComp.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/Text.hpp"
@@ -163,6 +164,31 @@ void ChangeLevelComp::ShowRoomName()
         glm::vec3(text_x_scale.value, text_x_scale.value * ratio, 1.0f);
 }
 
-void ChangeLevelComp::Edit() {}
+void ChangeLevelComp::Edit()
+{
+    spawnpos.value = EditVec3(spawnpos.value, "Spawn Offset");
+    spawnflip.value = EditBool(spawnflip.value, "Spawn FlipX");
+    animTime.value = EditDouble(animTime.value, "Spawn Animation Time");
+    nextlevel.value = EditString(nextlevel.value, "Next level");
+    nextdoor.value = EditString(nextdoor.value, "Next door spawn point");
+    main_cam.value = EditString(main_cam.value, "Player camera name");
+    spawn_up.value = EditBool(spawn_up.value, "Spawn up");
+    if (spawn_up.value)
+    {
+        height.value = EditDouble(height.value, "Up height");
+        dist.value = EditDouble(dist.value, "Up distance");
+        spawn_right.value = EditBool(spawn_right.value, "Spawn to the right");
+    }
+    display_text.value = EditBool(display_text.value, "Display text upon entering");
+    if (display_text.value)
+    {
+        text.value = EditString(text.value, "Text to display");
+        text_height.value = EditFloat(text_height.value, "Height at which text is");
+        text_x_scale.value = EditFloat(text_x_scale.value, "X scale of text");
+        text_time.value = EditFloat(text_time.value, "Display time of text");
+        text_fade_time.value = EditFloat(text_fade_time.value, "Fade time of text");
+        text_start_time.value = EditFloat(text_start_time.value, "Time for the text to start fading in");
+    }
+}
 
 } // namespace Kiv

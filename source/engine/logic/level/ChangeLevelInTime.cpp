@@ -1,6 +1,7 @@
 #include "engine/logic/level/ChangeLevelInTime.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/input/InputManager.hpp"
 
 namespace Kiv
@@ -40,6 +41,12 @@ void ChangeLevelInTime::LogicUpdate()
     if (mRequest.Ask(next_level.value, fade_out_t.value)) CoverScreen(fade_out_t.value);
 }
 
-void ChangeLevelInTime::Edit() {}
+void ChangeLevelInTime::Edit()
+{
+    timer.value = EditFloat(timer.value, "Time before level change");
+    fade_out_t.value = EditFloat(fade_out_t.value, "Fade out time");
+    next_level.value = EditString(next_level.value, "Level to change to");
+    skippable.value = EditBool(skippable.value, "Timer can be skipped with button press");
+}
 
 } // namespace Kiv

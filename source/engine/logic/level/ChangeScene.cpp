@@ -1,5 +1,6 @@
 #include "engine/logic/level/ChangeScene.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -33,6 +34,9 @@ void ChangeScene::LogicUpdate()
     if (mRequest.Failed()) UncoverScreen(kFadeSeconds / 4.0f);
 }
 
-void ChangeScene::Edit() {}
+void ChangeScene::Edit()
+{
+    scene.value = EditString(scene.value, "scene");
+}
 
 } // namespace Kiv

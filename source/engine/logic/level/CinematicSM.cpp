@@ -1,6 +1,7 @@
 #include "engine/logic/level/CinematicSM.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/events/EngineEvents.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/gfx/components/Renderable.hpp"
@@ -313,6 +314,37 @@ void CinematicSM::ReleasePlayer()
     ShowHud(true);
 }
 
-void CinematicSM::Edit() {}
+void CinematicSM::Edit()
+{
+    // A changed value reaches its state in the running machine at once.
+    const StateMachine* machine = GetMachine();
+    auto length = [machine](Property<float>& property, const char* label, auto* state)
+    {
+        const float edited = EditFloat(property.value, label);
+        if (edited == property.value) return;
+        property.value = edited;
+        if (state) state->SetLength(edited);
+    };
+    length(GoDownTime, "Time for the bars to go down", machine ? machine->GetState<GoDownBar>() : nullptr);
+    length(StayBarsTime, "Time for the bars to stay(on player)",
+           machine ? machine->GetState<StayBars>() : nullptr);
+    length(GoToTimer, "Time to go to the object", machine ? machine->GetState<GoToObject>() : nullptr);
+    length(StayInObjectTime, "Time for the bars to stay(on object)",
+           machine ? machine->GetState<StayInObject>() : nullptr);
+    length(GoUpTime, "Time for the bars to go up", machine ? machine->GetState<GoUp>() : nullptr);
+
+    const bool goToObject = EditBool(Gotoobject.value, "Set if you want to go to an object with the camera");
+    if (goToObject != Gotoobject.value)
+    {
+        Gotoobject.value = goToObject;
+        if (auto* stay = machine ? machine->GetState<StayBars>() : nullptr) stay->goToObject = goToObject;
+    }
+    const std::string objectName = EditString(ObjName.value, "Object name to go to");
+    if (objectName != ObjName.value)
+    {
+        ObjName.value = objectName;
+        if (auto* glide = machine ? machine->GetState<GoToObject>() : nullptr) glide->objectName = objectName;
+    }
+}
 
 } // namespace Kiv

@@ -16,7 +16,6 @@ public:
     static constexpr unsigned kPianoIntro = 2;
 
     void LogicInitialize() override;
-    bool IsEditable() const override { return true; }
 
     void OnCollision(Kiv_CollisionEvent& event);
 };

@@ -1,6 +1,7 @@
 #include "engine/logic/level/MoveMgr.hpp"
 
 #include "engine/core/Configuration.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/input/InputManager.hpp"
 #include "engine/logic/level/ChangeLevelComp.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -65,6 +66,9 @@ void MoveMgr::DeveloperJumps()
     if (doorTransform && playerTransform) playerTransform->Local().position = doorTransform->Local().position;
 }
 
-void MoveMgr::Edit() {}
+void MoveMgr::Edit()
+{
+    main_cam.value = EditString(main_cam.value, "Player camera name");
+}
 
 } // namespace Kiv
