@@ -106,7 +106,7 @@ json LevelCamera()
     return Obj("main_cam")
         .Add(Transform(0, 0, 5, 1, 1))
         .Add(Camera(kViewWidth, kViewHeight, false))
-        .Add(Comp("Kiv::CameraLogic", {{"offsetY", 150.0f}, {"zoom_timer_duration", 2.0f}}));
+        .Add(Comp("Kiv::CameraLogic", {{"offsetY", 300.0f}, {"zoom_timer_duration", 2.0f}}));
 }
 
 // The parallax layers behind and in front of the level, their cameras named as the follow camera's
