@@ -29,8 +29,11 @@ EngineHarness::EngineHarness(HarnessOptions options)
     for (const char* folder : {"Resources/Scenes", "Resources/Archetypes", "Resources/Data"})
         fs::create_directories(mWork.Path() / folder);
     for (const std::string& content : options.gameContent)
+    {
+        fs::create_directories((mWork.Path() / content).parent_path());
         fs::copy(fs::path(KIV_GAME_DIR) / content, mWork.Path() / content,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     if (options.writeArchetypes)
         WriteFile(mWork / "Resources/Archetypes/archetypes.archs",
                   json{{"archetypes", options.archetypes}}.dump(4));

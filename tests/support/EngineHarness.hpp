@@ -23,8 +23,8 @@ struct HarnessOptions
     // The archetypes file's "archetypes" object; the engine refuses to start without the file.
     nlohmann::json archetypes = nlohmann::json::object();
     bool writeArchetypes = true;
-    // Copies these folders of the game's own content (e.g. "Resources/Shaders") into the working
-    // folder.
+    // Copies these folders or files of the game's own content (e.g. "Resources/Shaders") into the
+    // working folder.
     std::vector<std::string> gameContent;
     // The developer keys work in tests unless a test turns them off.
     bool developerMode = true;

@@ -3,6 +3,7 @@
 // triggers, clamp boxes, three parallax layer cameras and a lighting layer), the doors with their
 // scripted entries, the east room's name, and a cinematic that shows the east room's statue.
 #include "scenegen/Content.hpp"
+#include "scenegen/Hero.hpp"
 
 namespace SceneGen
 {
@@ -14,7 +15,8 @@ constexpr const char* kEast = "room_east";
 constexpr float kRoomWidth = 4000.0f;
 constexpr float kViewWidth = 2129.0f;
 constexpr float kViewHeight = 1197.0f;
-constexpr float kFloorY = -400.0f;
+// The top of the floor, where the hero's feet stand.
+constexpr float kFloorTop = -350.0f;
 
 json Sprite(const std::string& picture, float r = 1, float g = 1, float b = 1, float a = 1, float tilesX = 1,
             float tilesY = 1)
@@ -40,64 +42,29 @@ json Camera(float width, float height, bool clears, float red = 0, float green =
                                   {"name", ""}}}});
 }
 
-// A collider: solid ground and walls (with a static body, so the physics step pushes the player
-// out of them), or a ghost trigger that only reports touches.
-Obj& Solid(Obj& object)
-{
-    return object.Add(Comp("Kiv::RigidBody", {{"mInvMass", 0.0f}}))
-        .Add(Comp("Kiv::AABBCollision", {{"collision_type", "Collision"}}));
-}
-
-json Trigger()
-{
-    return Comp("Kiv::AABBCollision", {{"collision_type", "Ghost"}, {"mGhost", true}});
-}
-
-// The hero as these rooms need it: named and tagged "Player", a body that falls, a main collider.
-json RoomPlayer(float x)
-{
-    return Obj("Player")
-        .Tag("Player")
-        .Add(Transform(x, kFloorY + 150.0f, 2, 90, 160))
-        .Add(Sprite("crate.png", 0.85f, 0.8f, 1.0f))
-        .Add(Comp("Kiv::RigidBody", {{"mGravity", Vec3(0, -2000, 0)}}))
-        .Add(Comp("Kiv::AABBCollision", {{"collision_type", "Player"}}));
-}
-
-// A camera marker the level camera reacts to when it lies up to 200 units ahead of the player.
+// A camera marker the level camera reacts to when it lies up to 200 units ahead of the player's
+// feet: a ghost box standing on the floor and reaching below it, so the ray from the feet meets it.
 json Marker(const std::string& name, float x, float width = 60.0f)
 {
-    return Obj(name).Add(Transform(x, kFloorY + 150.0f, 0, width, 300)).Add(Trigger());
+    return Trigger(name, x, kFloorTop, width, 400);
 }
 
 json Door(const std::string& name, float x, json props)
 {
-    return Obj(name)
+    // Placed on the floor: the arriving hero's feet go where the door stands.
+    return Trigger(name, x, kFloorTop, 140, 220, 110, 1)
         .Tag("Door")
-        .Add(Transform(x, kFloorY + 150.0f, 1, 140, 220))
         .Add(Sprite("stone.png", 0.45f, 0.35f, 0.3f))
-        .Add(Trigger())
         .Add(Comp("Kiv::ChangeLevelComp", std::move(props)));
 }
 
-// Floor, ceiling beam and the two end walls of a room.
+// Floor and the two end walls of a room, and the box the camera centre stays in.
 void AddShell(json& level)
 {
     const float half = kRoomWidth / 2.0f;
-    Obj floor("Floor");
-    floor.Tag("Floor")
-        .Add(Transform(0, kFloorY, 0, kRoomWidth, 100))
-        .Add(Sprite("stone.png", 1, 1, 1, 1, 40, 1));
-    level.push_back(Solid(floor));
+    level.push_back(SolidBlock("Floor", 0, kFloorTop - 50.0f, kRoomWidth, 100));
     for (const float x : {-half - 50.0f, half + 50.0f})
-    {
-        Obj wall("Wall");
-        wall.Tag("Wall")
-            .Add(Transform(x, 0, 0, 100, 1200))
-            .Add(Sprite("stone.png", 0.7f, 0.7f, 0.75f, 1, 1, 12));
-        level.push_back(Solid(wall));
-    }
-    // The camera centre stays where the view shows only the room.
+        level.push_back(WallBlock("Wall", x, 0, 100, 1200));
     level.push_back(Obj("Clamp1").Add(Transform(0, 100, 0, kRoomWidth - kViewWidth, 500)));
 }
 
@@ -106,6 +73,7 @@ json LevelCamera()
     return Obj("main_cam")
         .Add(Transform(0, 0, 5, 1, 1))
         .Add(Camera(kViewWidth, kViewHeight, false))
+        .Add(Comp("Kiv::Listener"))
         .Add(Comp("Kiv::CameraLogic", {{"offsetY", 300.0f}, {"zoom_timer_duration", 2.0f}}));
 }
 
@@ -132,8 +100,12 @@ json Spaces(json level, json front, json middle, json back)
                          .Add(Transform(0, -100, 0, 1400, 1400))
                          .Add(Comp("Kiv::Light", {{"filename", "Resources/Sprites/Light2.png"},
                                                   {"m_modul_col", ColorJson(1.0f, 0.8f, 0.5f, 0.9f)}}))});
-    json hud = json::array({Obj("hud_cam").Add(Transform(0, 0, 10, 1, 1)).Add(Camera(1600, 900, false)),
-                            Obj("hud_gem").Add(Transform(-720, 380, 0, 60, 60)).Add(Sprite("gem.png"))});
+    // The hero's meter, which the cinematic hides with the rest of the HUD.
+    json hud =
+        json::array({Obj("hud_cam").Add(Transform(0, 0, 10, 1, 1)).Add(Camera(1600, 900, false)),
+                     Obj("ComboCounter")
+                         .Add(Transform(-640, 390, 1, 204, 48))
+                         .Add(Comp("Kiv::Sprite", {{"filename", "Resources/Sprites/HUD/Stage4.png"}}))});
     return json::array({Space("HUD", 1, hud), Space("LightFront", 2, lights), Space("Front", 3, front),
                         Space("Level", 4, level), Space("Middle", 5, middle), Space("Back", 6, back)});
 }
@@ -162,25 +134,26 @@ json Front()
 
 json ResourcesOfRooms()
 {
-    return ResourceList({"Resources/Sprites/Demo/sky.png", "Resources/Sprites/Demo/moon.png",
-                         "Resources/Sprites/Demo/hills.png", "Resources/Sprites/Demo/stone.png",
-                         "Resources/Sprites/Demo/crate.png", "Resources/Sprites/Demo/gem.png",
-                         "Resources/Sprites/Light2.png"});
+    std::vector<std::string> textures = {
+        "Resources/Sprites/Demo/sky.png",   "Resources/Sprites/Demo/moon.png",
+        "Resources/Sprites/Demo/hills.png", "Resources/Sprites/Demo/stone.png",
+        "Resources/Sprites/Demo/gem.png",   "Resources/Sprites/Light2.png"};
+    for (const std::string& texture : HeroTextures())
+        textures.push_back(texture);
+    for (int stage = 0; stage <= 4; ++stage)
+        textures.push_back("Resources/Sprites/HUD/Stage" + std::to_string(stage) + ".png");
+    return ResourceList(textures);
 }
 
 json WestRoom()
 {
-    json level = json::array({LevelCamera(), RoomPlayer(-1500.0f)});
+    json level = json::array({LevelCamera(), PlayerObject(-1500.0f, kFloorTop)});
     AddShell(level);
     // Left part: the camera holds on a fixed point until the player walks past "relCam".
     level.push_back(Marker("FixCam", -900.0f));
     level.push_back(Marker("relCam", -500.0f));
     // Middle: a raised step, the vertical lock while crossing it, and a wider view for the run up.
-    Obj step("step");
-    step.Tag("Floor")
-        .Add(Transform(200, kFloorY + 100, 0, 600, 100))
-        .Add(Sprite("stone.png", 0.8f, 0.8f, 0.8f, 1, 6, 1));
-    level.push_back(Solid(step));
+    level.push_back(SolidBlock("step", 200, kFloorTop + 50.0f, 600, 100));
     level.push_back(Marker("LockY", -150.0f));
     level.push_back(Marker("UnlockY", 600.0f));
     level.push_back(Marker("ZoomOut", 900.0f));
@@ -197,7 +170,7 @@ json WestRoom()
 
 json EastRoom()
 {
-    json level = json::array({LevelCamera(), RoomPlayer(-1500.0f)});
+    json level = json::array({LevelCamera(), PlayerObject(-1500.0f, kFloorTop)});
     AddShell(level);
     level.push_back(Door("LDoor", -1850.0f,
                          {{"nextlevel", kWest},
@@ -212,12 +185,10 @@ json EastRoom()
                           {"text_fade_time", 0.75f},
                           {"text_time", 2.0f}}));
     // Walking in shows the statue at the far end, once per visit.
-    level.push_back(Obj("CinematicTrigger")
-                        .Add(Transform(-600, kFloorY + 250, 0, 200, 500))
-                        .Add(Trigger())
+    level.push_back(Trigger("CinematicTrigger", -600, kFloorTop, 200, 500, 250)
                         .Add(Comp("Kiv::CinematicSM", {{"ObjName", "Statue"}, {"StayInObjectTime", 1.5f}})));
     level.push_back(Obj("Statue")
-                        .Add(Transform(1400, kFloorY + 300, 1, 300, 500))
+                        .Add(Transform(1400, kFloorTop + 250, 1, 300, 500))
                         .Add(Sprite("gem.png", 0.7f, 0.9f, 1.0f)));
     // A second box keeps the camera low while the player is near the statue.
     level.push_back(Obj("Clamp2").Add(Transform(1200, 0, 0, 400, 100)));

@@ -20,6 +20,11 @@
 #include "engine/logic/level/CinematicSM.hpp"
 #include "engine/logic/level/FadeOutEmitter.hpp"
 #include "engine/logic/level/MoveMgr.hpp"
+#include "engine/logic/level/RespawnLogic.hpp"
+#include "engine/logic/level/WaterRespawn.hpp"
+#include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
+#include "engine/logic/player/PlayerShadow.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -48,17 +53,24 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
+    factory.Register<PlayerSM>();
     factory.Register<CameraLogic>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<Health>();
+    factory.Register<RespawnLogic>();
     factory.Register<ChangeScene>();
     factory.Register<MoveMgr>();
     factory.Register<ChangeLevelComp>();
     factory.Register<ShadowLogic>();
+    factory.Register<WaterRespawn>();
+    factory.Register<PlayerShadow>();
+    factory.Register<ResetHealth>();
     factory.Register<CinematicSM>();
+    factory.Register<WaterCheckpoint>();
     factory.Register<ChangeLevelInTime>();
     factory.Register<FadeOutEmitter>();
     factory.Register<MusicMgr>();

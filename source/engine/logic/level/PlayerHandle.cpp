@@ -2,9 +2,10 @@
 
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/gfx/components/spine/runtime/AnimationState.hpp"
+#include "engine/logic/player/PlayerForcedStates.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/physics/RigidBody.hpp"
-#include "engine/statemachine/StateMachine.hpp"
 
 namespace Kiv
 {
@@ -12,10 +13,10 @@ namespace PlayerHandle
 {
 namespace
 {
-StateMachine* FirstMachine(const GameObject& player)
+StateMachine* MainMachine(const GameObject& player)
 {
-    const SMComponent* machines = FindPlayerSM(player);
-    return machines && !machines->GetStateMachines().empty() ? machines->GetStateMachines().front() : nullptr;
+    const PlayerSM* hero = player.GetComponent<PlayerSM>();
+    return hero ? hero->MainMachine() : nullptr;
 }
 
 void StopBody(GameObject& player, bool dropGravity)
@@ -25,23 +26,29 @@ void StopBody(GameObject& player, bool dropGravity)
     body->mVelocity.value = glm::vec3(0.0f);
     if (dropGravity) body->mGravity.value = glm::vec3(0.0f);
 }
-} // namespace
 
-SMComponent* FindPlayerSM(const GameObject& player)
+// Queues the entry move as the next state and makes it the initial one, queued again, so the move
+// is taken whether or not the machine has started yet.
+void QueueEntry(StateMachine& machine, State& entry)
 {
-    return dynamic_cast<SMComponent*>(player.GetComponentByTypeName("Kiv::PlayerSM"));
+    machine.SetNextState(&entry);
+    machine.SetInitialState(entry.GetName().c_str());
+    machine.SetNextState(&entry);
 }
+} // namespace
 
 void SetControlled(GameObject& player, bool controlled)
 {
-    if (SMComponent* machines = FindPlayerSM(player)) machines->SetActive(controlled);
+    if (PlayerSM* hero = player.GetComponent<PlayerSM>()) hero->SetActive(controlled);
 }
 
 void StopAndIdle(GameObject& player)
 {
     StopBody(player, false);
-    if (StateMachine* machine = FirstMachine(player)) machine->SetNextState(machine->GetState("PlayerIdle"));
-    if (auto* skeleton = player.GetComponent<SpineSkeletonComp>()) skeleton->SetAnimation(0, 0, true);
+    const PlayerSM* hero = player.GetComponent<PlayerSM>();
+    if (StateMachine* machine = MainMachine(player)) machine->SetNextState(machine->GetState("PlayerIdle"));
+    if (auto* skeleton = player.GetComponent<SpineSkeletonComp>())
+        skeleton->SetAnimation(0, hero ? hero->idleAnimation : 0, true);
     SetControlled(player, false);
 }
 
@@ -53,14 +60,29 @@ void HangInPlace(GameObject& player)
     StopBody(player, true);
 }
 
-bool StartEntryWalk(GameObject&, const glm::vec3&, double)
+bool StartEntryWalk(GameObject& player, const glm::vec3& target, double seconds)
 {
-    return false;
+    StateMachine* machine = MainMachine(player);
+    auto* walk = machine ? machine->GetState<PlayerForcedLerp>() : nullptr;
+    if (!walk) return false;
+    walk->target = target;
+    walk->duration = seconds;
+    QueueEntry(*machine, *walk);
+    return true;
 }
 
-bool StartEntryJump(GameObject&, double, double, double, bool)
+bool StartEntryJump(GameObject& player, double height, double distance, double seconds, bool toTheRight)
 {
-    return false;
+    StateMachine* machine = MainMachine(player);
+    auto* jump = machine ? machine->GetState<PlayerForcedParabola>() : nullptr;
+    if (!jump) return false;
+    jump->height = height;
+    jump->distance = distance;
+    jump->duration = seconds;
+    jump->movesRight = toTheRight;
+    jump->endsAtTheTop = true;
+    QueueEntry(*machine, *jump);
+    return true;
 }
 
 } // namespace PlayerHandle

@@ -7,12 +7,9 @@ namespace Kiv
 {
 
 class GameObject;
-class SMComponent;
 
 namespace PlayerHandle
 {
-// The hero's state-machine component, or null.
-SMComponent* FindPlayerSM(const GameObject& player);
 // Switches the hero's own control (its PlayerSM) off or on.
 void SetControlled(GameObject& player, bool controlled);
 // For a cinematic: stops the body, queues the idle state, plays the idle pose the hero uses now,
