@@ -4,13 +4,17 @@
 #include "support/EngineHarness.hpp"
 
 #include "engine/gfx/components/Renderable.hpp"
+#include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/ChangeLevelComp.hpp"
 #include "engine/logic/level/MoveMgr.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
 #include "engine/manager/ChangeSceneMgr.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "scenegen/Hero.hpp"
 #include "scenegen/SceneBuilder.hpp"
 
 #include <gtest/gtest.h>
@@ -27,9 +31,8 @@ namespace
 // A door the player can touch (a ghost collider) or only arrive at (no collider).
 json Door(const std::string& name, float x, float y, json props, bool touchable = true)
 {
-    Obj door(name);
-    door.Add(SceneGen::Transform(x, y));
-    if (touchable) door.Add(Comp("Kiv::AABBCollision", {{"mGhost", true}}));
+    // A trigger as the game's rooms make them (its tag reports touches of the hero).
+    Obj door = touchable ? SceneGen::Trigger(name, x, y, 100, 100) : Obj(name).Add(SceneGen::Transform(x, y));
     door.Add(Comp("Kiv::ChangeLevelComp", std::move(props)));
     return door;
 }
@@ -61,7 +64,7 @@ protected:
     }
     std::string SceneName() { return Scene::Instance()->GetSceneName(); }
 
-    KivTest::EngineHarness engine{{.gameContent = {"Resources/Fonts"}}};
+    KivTest::EngineHarness engine{TransitionRig::WithGameTable({"Resources/Fonts"})};
     json arrival = json::object();
 };
 
@@ -200,4 +203,109 @@ TEST_F(Doors, ARoomNameWithNothingToShowGetsNoHeightNotAnEndlessOne)
     EXPECT_EQ(text->GetComponent<TransformComp>()->Local().scale, glm::vec3(300.0f, 0.0f, 1.0f));
 }
 
+} // namespace
+
+// The same doors with the real hero: its own machine is frozen at the door and given back, and the
+// arrival starts its scripted walk or jump.
+namespace
+{
+KivTest::HarnessOptions HeroContent()
+{
+    KivTest::HarnessOptions options;
+    options.gameContent = KivTest::DemoSceneContent();
+    return options;
+}
+
+class HeroDoors : public ::testing::Test
+{
+protected:
+    HeroDoors() { NextDoorName().clear(); }
+    ~HeroDoors() override { NextDoorName().clear(); }
+
+    // Room A: the hero stands in "RDoor". Room B: the arrival door "LDoor" on the floor.
+    bool LoadRoomA(const json& rDoor, const json& lDoor)
+    {
+        auto room = [](const std::string& name, json objects)
+        {
+            objects.push_back(SceneGen::SolidBlock("Floor", 0, -50, 4000, 100));
+            return Room(name, std::move(objects));
+        };
+        engine.WriteScene("roomB", room("roomB", json::array({SceneGen::PlayerObject(900, 0),
+                                                              Door("LDoor", -300, 0, lDoor, false)})));
+        return engine.LoadScene(
+            "roomA", room("roomA", json::array({SceneGen::PlayerObject(0, 0), Door("RDoor", 0, 50, rDoor)})));
+    }
+    PlayerSM& Hero() { return *engine.Find("Player")->GetComponent<PlayerSM>(); }
+    std::string HeroState()
+    {
+        const State* state = Hero().MainMachine()->GetCurrentState();
+        return state ? state->GetName() : "";
+    }
+    glm::vec3 HeroAt() { return engine.Find("Player")->GetComponent<TransformComp>()->Local().position; }
+    // Steps until room B has loaded and its first update placed the hero.
+    void WalkThrough()
+    {
+        for (int frame = 0; frame < 60 && Scene::Instance()->GetSceneName() != "roomB"; ++frame)
+            engine.Step();
+        engine.Step();
+    }
+
+    KivTest::EngineHarness engine{HeroContent()};
+    const json toRoomB{{"nextlevel", "roomB"}, {"nextdoor", "LDoor"}};
+};
+
+TEST_F(HeroDoors, TheHeroIsFrozenAtTheDoorAndWalksInAtTheNextOne)
+{
+    ASSERT_TRUE(LoadRoomA(toRoomB, {{"spawnpos", SceneGen::Vec3(300, 0, 0)}, {"animTime", 1.0}}));
+    engine.Step(2);
+    EXPECT_FALSE(Hero().IsActive()) << "the hero's own control is off while the screen goes black";
+    EXPECT_EQ(engine.Find("Player")->GetComponent<RigidBody>()->mGravity.value, glm::vec3(0.0f));
+
+    WalkThrough();
+    ASSERT_EQ(Scene::Instance()->GetSceneName(), "roomB");
+    EXPECT_TRUE(Hero().IsActive());
+    EXPECT_EQ(Hero().MainMachine()->GetInitialState()->GetName(), "Lerp");
+    engine.Step();
+    EXPECT_EQ(HeroState(), "Lerp");
+    EXPECT_FALSE(engine.Find("Player")->GetMainCollider()->IsActive()) << "no door is touched on the way in";
+    engine.Step(29);
+    EXPECT_NEAR(HeroAt().x, -150.0f, 12.0f) << "half way after half the time";
+    engine.Step(35);
+    EXPECT_EQ(HeroState(), "PlayerIdle");
+    EXPECT_NEAR(HeroAt().x, 0.0f, 6.0f) << "the walk ends at the door plus the spawn offset";
+    EXPECT_TRUE(engine.Find("Player")->GetMainCollider()->IsActive());
+}
+
+TEST_F(HeroDoors, AJumpInFollowsItsArcToTheTop)
+{
+    ASSERT_TRUE(LoadRoomA(toRoomB, {{"spawn_up", true},
+                                    {"height", 200.0},
+                                    {"dist", 400.0},
+                                    {"animTime", 2.0},
+                                    {"spawn_right", false},
+                                    {"spawnflip", true}}));
+    WalkThrough();
+    ASSERT_EQ(Scene::Instance()->GetSceneName(), "roomB");
+    EXPECT_TRUE(engine.Find("Player")->GetComponent<SpineSkeletonComp>()->mbSpriteFlipX.value);
+    engine.Step();
+    EXPECT_EQ(HeroState(), "Parabola");
+    engine.Step(58);
+    EXPECT_NEAR(HeroAt().x, -300.0f - 200.0f, 12.0f) << "to the left, half the distance at the top";
+    // The arc is drawn over the body's fall of the frame, so only its rise is certain.
+    EXPECT_GT(HeroAt().y, 100.0f) << "risen toward the arc's height of 200";
+    engine.Step(3);
+    EXPECT_EQ(HeroState(), "Air");
+}
+
+TEST_F(HeroDoors, ARoomThatDoesNotLoadGivesTheHeroItsControlBack)
+{
+    ASSERT_TRUE(LoadRoomA({{"nextlevel", "missing_room"}, {"nextdoor", "LDoor"}}, json::object()));
+    engine.Step(2);
+    ASSERT_FALSE(Hero().IsActive());
+    engine.Step(32);
+    EXPECT_EQ(Scene::Instance()->GetSceneName(), "roomA");
+    EXPECT_TRUE(Hero().IsActive());
+    EXPECT_EQ(engine.Find("Player")->GetComponent<RigidBody>()->mGravity.value.y, PlayerSM::kGravityY)
+        << "its gravity too";
+}
 } // namespace

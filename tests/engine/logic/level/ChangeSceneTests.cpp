@@ -30,9 +30,7 @@ protected:
     // "here" with the player and one object carrying the component under test; "there" to go to.
     bool LoadHere(json component, bool touching = true)
     {
-        Obj trigger("Trigger");
-        trigger.Add(SceneGen::Transform(touching ? 0.0f : 5000.0f, 0));
-        trigger.Add(Comp("Kiv::AABBCollision", {{"mGhost", true}}));
+        Obj trigger = SceneGen::Trigger("Trigger", touching ? 0.0f : 5000.0f, 0, 100, 100);
         trigger.Add(std::move(component));
         json level = json::array({Player(0, 0), trigger.Json()});
         engine.WriteScene("there", SceneGen::Scene("there", json::array({SceneGen::Space("Level", 1)})));
@@ -42,7 +40,7 @@ protected:
     std::string SceneName() { return Scene::Instance()->GetSceneName(); }
     ChangeLevelInTime& Timed() { return *engine.Find("Trigger")->GetComponent<ChangeLevelInTime>(); }
 
-    KivTest::EngineHarness engine;
+    KivTest::EngineHarness engine{TransitionRig::WithGameTable()};
 };
 
 TEST_F(SceneChanges, ASceneTriggerFadesForTwoSecondsAndChangesOnce)

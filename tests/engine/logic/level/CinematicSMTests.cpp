@@ -1,15 +1,19 @@
 // The cinematic trigger through the frame-stepping fixture: the order and length of its states, the
 // bars in the overlay space, the level camera's glide, once per load, the pause, and scenes that
 // lack one of its parts.
+#include "TransitionRig.hpp"
 #include "support/EngineHarness.hpp"
 
 #include "engine/core/FrameRateController.hpp"
 #include "engine/logic/level/CameraLogic.hpp"
 #include "engine/logic/level/CinematicSM.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "scenegen/Hero.hpp"
 #include "scenegen/SceneBuilder.hpp"
 
 #include <cmath>
@@ -43,15 +47,8 @@ protected:
                                 .Add(SceneGen::Transform(0, 0, 5, 1, 1))
                                 .Add(Comp("Kiv::Camera"))
                                 .Add(Comp("Kiv::CameraLogic")));
-        // A body makes the physics step visit the space (without gravity it stands still).
-        level.push_back(Obj("Player")
-                            .Add(SceneGen::Transform(0, 0))
-                            .Add(Comp("Kiv::RigidBody"))
-                            .Add(Comp("Kiv::AABBCollision")));
-        level.push_back(Obj("Trigger")
-                            .Add(SceneGen::Transform(0, 0, 0, 300, 300))
-                            .Add(Comp("Kiv::AABBCollision", {{"mGhost", true}}))
-                            .Add(Comp("Kiv::CinematicSM", props)));
+        level.push_back(TransitionRig::Player(0, 0));
+        level.push_back(SceneGen::Trigger("Trigger", 0, 0, 300, 300).Add(Comp("Kiv::CinematicSM", props)));
         if (parts.object) level.push_back(Obj("Statue").Add(SceneGen::Transform(1000, 300)));
         json spaces = json::array({SceneGen::Space("Level", 2, level)});
         if (parts.hud) spaces.push_back(SceneGen::Space("HUD", 1));
@@ -94,7 +91,7 @@ protected:
     // The clock outlives the engine: a test that pauses the game leaves no pause behind.
     ~Cinematic() override { FrameRateController::Instance()->timeScale = 1.0; }
 
-    KivTest::EngineHarness engine;
+    KivTest::EngineHarness engine{TransitionRig::WithGameTable()};
 };
 
 TEST_F(Cinematic, RunsItsStatesInOrderForAboutTenSecondsWithTheDefaults)
@@ -260,4 +257,36 @@ TEST_F(Cinematic, AMissingPartIsSkippedAndTheRestRuns)
     }
 }
 
+} // namespace
+
+// The cinematic with the real hero: frozen idle from the bars coming in to their going.
+namespace
+{
+TEST(CinematicWithTheHero, FreezesTheHeroIdleAndGivesItBackAtTheEnd)
+{
+    KivTest::HarnessOptions options;
+    options.gameContent = KivTest::DemoSceneContent();
+    KivTest::EngineHarness engine(options);
+    const json quick{{"GoDownTime", 0.2f},       {"StayBarsTime", 0.2f}, {"GoToTimer", 0.2f},
+                     {"StayInObjectTime", 0.2f}, {"GoUpTime", 0.2f},     {"ObjName", "Statue"}};
+    json level =
+        json::array({SceneGen::SolidBlock("Floor", 0, -50, 3000, 100), SceneGen::PlayerObject(0, 0),
+                     SceneGen::Trigger("Trigger", 0, 0, 300, 300).Add(Comp("Kiv::CinematicSM", quick)),
+                     Obj("Statue").Add(SceneGen::Transform(800, 100)).Json()});
+    ASSERT_TRUE(engine.LoadScene(
+        "hero_cinematic", SceneGen::Scene("hero_cinematic", json::array({SceneGen::Space("Level", 2, level),
+                                                                         SceneGen::Space("HUD", 1)}))));
+    auto* hero = engine.Find("Player")->GetComponent<PlayerSM>();
+    const auto* cinematic = engine.Find("Trigger")->GetComponent<CinematicSM>();
+    engine.Step(3);
+    ASSERT_EQ(cinematic->GetMachine()->GetCurrentState()->GetName(), "GoDown");
+    EXPECT_FALSE(hero->IsActive());
+    EXPECT_EQ(hero->MainMachine()->GetNextState(), hero->MainMachine()->GetState("PlayerIdle"));
+    EXPECT_EQ(engine.Find("Player")->GetComponent<RigidBody>()->mVelocity.value, glm::vec3(0.0f));
+    engine.Step(90);
+    EXPECT_EQ(cinematic->GetMachine()->GetCurrentState()->GetName(), "Dummy");
+    EXPECT_TRUE(hero->IsActive()) << "GoUp's exit gives the hero back";
+    engine.Step();
+    EXPECT_EQ(hero->MainMachine()->GetCurrentState()->GetName(), "PlayerIdle");
+}
 } // namespace

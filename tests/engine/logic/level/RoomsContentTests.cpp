@@ -11,6 +11,7 @@
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 using namespace Kiv;
@@ -33,6 +34,15 @@ protected:
     Transform3D& Local(const char* name) { return engine.Find(name)->GetComponent<TransformComp>()->Local(); }
     // Puts the player on an object (it is drawn there by the next physics step's touch).
     void MovePlayerTo(const char* name) { Local("Player").position = Local(name).position; }
+    // Holds a walk key until the scene changes (at most 5 s); the scene then current.
+    std::string WalkUntilTheRoomIs(const std::string& room, int key)
+    {
+        engine.PressKey(key);
+        for (int frame = 0; frame < 300 && Scene::Instance()->GetSceneName() != room; ++frame)
+            engine.Step();
+        engine.ReleaseKey(key);
+        return Scene::Instance()->GetSceneName();
+    }
 
     KivTest::EngineHarness engine{RoomContent()};
 };
@@ -56,21 +66,28 @@ TEST_F(TestRooms, TheCameraStaysInTheRoomAndTheLayersZoomWithIt)
               CameraLogic::kLayerViewWidth);
 }
 
-TEST_F(TestRooms, TheWestDoorLeadsToTheEastDoor)
+TEST_F(TestRooms, TheHeroWalksThroughTheDoorIntoTheEastRoomAndBack)
 {
     ASSERT_TRUE(Scene::Instance()->Load("room_west"));
     engine.Step(10);
-    MovePlayerTo("RDoor");
-    for (int frame = 0; frame < 60 && Scene::Instance()->GetSceneName() == "room_west"; ++frame)
-        engine.Step();
-    ASSERT_EQ(Scene::Instance()->GetSceneName(), "room_east");
-    EXPECT_EQ(NextDoorName(), "LDoor");
+    Local("Player").position.x = Local("RDoor").position.x - 400.0f;
+    engine.Step(20); // standing on the floor
+    ASSERT_EQ(WalkUntilTheRoomIs("room_east", SDL_SCANCODE_D), "room_east");
     engine.Step();
-    const glm::vec3 door = engine.Find("LDoor")->GetComponent<TransformComp>()->GetWorldTransform().position;
-    EXPECT_EQ(Local("Player").position.x, door.x) << "placed on the arrival door";
-    EXPECT_NEAR(Local("Player").position.y, door.y, 5.0f) << "and only began to fall since";
+    const glm::vec3 lDoor = Local("LDoor").position;
+    EXPECT_EQ(Local("Player").position.x, lDoor.x) << "placed on the arrival door";
     EXPECT_NE(Scene::Instance()->FindObjectInSpace(ChangeLevelComp::kTextSpace, "TextObject"), nullptr)
         << "the east room shows its name";
+    engine.Step(70); // the walk in
+    EXPECT_NEAR(Local("Player").position.x, lDoor.x + 300.0f, 10.0f);
+    const Transform3D clamp = engine.Find("Clamp1")->GetComponent<TransformComp>()->GetWorldTransform();
+    EXPECT_FLOAT_EQ(Local("main_cam").position.x, clamp.position.x - clamp.scale.x / 2.0f)
+        << "the camera stops where the view reaches the room's left wall";
+
+    ASSERT_EQ(WalkUntilTheRoomIs("room_west", SDL_SCANCODE_A), "room_west");
+    engine.Step(70);
+    EXPECT_NEAR(Local("Player").position.x, Local("RDoor").position.x - 300.0f, 10.0f)
+        << "back in the west room, walked in from its right door";
 }
 
 TEST_F(TestRooms, TheEastCinematicStartsWhenThePlayerWalksIn)
