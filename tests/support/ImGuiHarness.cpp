@@ -85,7 +85,17 @@ extern "C"
         const bool visible = __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
         ImGuiWindow* window = GImGui ? GImGui->CurrentWindow : nullptr;
         if (sRecording && window && id != 0)
-            sRecording->RecordItem({id, {bb.Min, bb.Max}, CopyStack(window->IDStack), window->Name, visible});
+        {
+            ImRect reachable = bb;
+            reachable.ClipWith(window->ClipRect);
+            const bool reached = visible && reachable.GetWidth() > 0.0f && reachable.GetHeight() > 0.0f;
+            sRecording->RecordItem({id,
+                                    {bb.Min, bb.Max},
+                                    {reachable.Min, reachable.Max},
+                                    CopyStack(window->IDStack),
+                                    window->Name,
+                                    reached});
+        }
         return visible;
     }
 
@@ -154,18 +164,25 @@ void ImGuiHarness::RunFrame(const Draw& draw)
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::Begin("Panel", nullptr,
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
-        draw();
+        DrawCounted(draw);
         ImGui::End();
     }
     else
     {
-        draw();
+        DrawCounted(draw);
     }
     ImGui::Render();
     sRecording = nullptr;
     mDrawnOnce = true;
     // Typed characters and the wheel are taken by one frame.
     ImGui::GetIO().MouseWheel = 0.0f;
+}
+
+void ImGuiHarness::DrawCounted(const Draw& draw)
+{
+    const std::size_t first = mItems.size();
+    draw();
+    mDrawnItems = static_cast<int>(mItems.size() - first);
 }
 
 void ImGuiHarness::Frame(const Draw& draw)
@@ -360,7 +377,7 @@ std::optional<UiRect> ImGuiHarness::Find(const std::string& label, int index) co
 {
     int seen = 0;
     for (const Item& item : mItems)
-        if (NamedBy(item, label) && seen++ == index) return item.rect;
+        if (item.visible && NamedBy(item, label) && seen++ == index) return item.visibleRect;
     return std::nullopt;
 }
 

@@ -57,9 +57,11 @@ public:
     {
         unsigned id = 0;
         UiRect rect;
+        // The part of it inside its window's clipping rectangle: what a pointer can reach.
+        UiRect visibleRect;
         std::vector<unsigned> idStack; // the id scopes it was drawn in, window first
         std::string window;
-        bool visible = true; // not clipped away
+        bool visible = true; // not wholly clipped away
     };
     struct DrawnText
     {
@@ -113,9 +115,13 @@ public:
               const Draw& draw, int index = 0);
 
     // ---- what the last frame drew ----
+    // The reachable part of the index-th widget named by label (one clipped away, scrolled out of
+    // view say, is not found); Count counts the clipped ones too.
     std::optional<UiRect> Find(const std::string& label, int index = 0) const;
     int Count(const std::string& label) const;
     const std::vector<Item>& Items() const { return mItems; }
+    // How many of them the draw callback added (the window "Panel" adds its own around them).
+    int DrawnItemCount() const { return mDrawnItems; }
     // Ids given to more than one item in the same frame (a clash of labels).
     std::vector<unsigned> DuplicateIds() const;
     const std::vector<DrawnText>& Texts() const { return mTexts; }
@@ -133,6 +139,7 @@ public:
 private:
     void BeginInput();
     void RunFrame(const Draw& draw);
+    void DrawCounted(const Draw& draw);
     bool NamedBy(const Item& item, const std::string& label) const;
     // Finds the widget, running a first frame when nothing was drawn yet.
     std::optional<UiRect> Locate(const std::string& label, int index, const Draw& draw);
@@ -142,6 +149,7 @@ private:
     bool mInPanel = true;
     bool mDrawnOnce = false;
     std::vector<Item> mItems;
+    int mDrawnItems = 0;
     std::vector<DrawnText> mTexts;
     // An outside drag in progress: submitted as the drag source in every frame until delivered.
     struct PendingDrop

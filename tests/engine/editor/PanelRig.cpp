@@ -2,7 +2,6 @@
 
 #include "engine/editor/EditorHooks.hpp"
 #include "engine/gfx/Graphics.hpp"
-#include "engine/gfx/resources/Texture.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/IComp.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -28,18 +27,14 @@ KivTest::HarnessOptions WithGameContent()
 // A tall display: the longest panel (the particle emitter's) is drawn whole, nothing clipped away.
 PanelRig::PanelRig() : mEngine(WithGameContent()), mUi(ImVec2(1600.0f, 3200.0f))
 {
-    Kiv::EditorHooks::SetColorPickerOpener([](Kiv::Color& colour) { colour = kPaint; });
     Kiv::EditorHooks::SetCollisionTableOpener([this] { ++mTableOpenings; });
     for (const char* extension : {".atlas", ".json"})
         fs::copy_file(mEngine.WorkPath(std::string("Resources/Spine/demo_hero") + extension),
                       mEngine.WorkPath(std::string("Resources/Spine/") + kOtherSkeleton + extension));
-    mDropTexture = std::make_shared<Kiv::TResource<Kiv::Texture>>();
-    mDropTexture->mFilePath.value = kDroppedTexture;
 }
 
 PanelRig::~PanelRig()
 {
-    Kiv::EditorHooks::SetColorPickerOpener(nullptr);
     Kiv::EditorHooks::SetCollisionTableOpener(nullptr);
 }
 
@@ -76,11 +71,14 @@ KivTest::ImGuiHarness::Draw PanelRig::PanelOf(Kiv::IComp* component) const
     return [component] { component->Edit(); };
 }
 
-bool PanelRig::DropTextureOn(const std::string& label, Kiv::IComp* component)
+RowCase Row(std::string type, std::string label, PanelAction action, std::vector<std::string> changes)
 {
-    const std::shared_ptr<Kiv::TResource<Kiv::Texture>>* reference = &mDropTexture;
-    return mUi.Drop(label, Kiv::GetTypeName<Kiv::Texture>(), &reference, sizeof reference,
-                    PanelOf(component));
+    return {std::move(type), std::move(label), std::move(action), std::move(changes)};
+}
+
+std::ostream& operator<<(std::ostream& out, const RowCase& row)
+{
+    return out << row.type << " / \"" << row.label << "\"";
 }
 
 } // namespace PanelTest
