@@ -14,6 +14,10 @@ struct Clip
     Track track;
 };
 
+// The menu buttons' hover and press sounds (MenuClips.cpp).
+Track buttonHover();
+Track buttonPress();
+
 std::vector<Clip> makeAllClips();
 
 // The hero's sounds (Hero.cpp), in the order of its emitter list.

@@ -18,6 +18,7 @@ Content AllContent()
     AddEngineContent(content);
     AddHeroContent(content);
     AddRoomsContent(content);
+    AddMenusContent(content);
     return content;
 }
 

@@ -241,6 +241,8 @@ std::vector<Picture> AllPictures()
                                      {"Demo/spark.png", Spark()}};
     for (Picture& picture : HeroPictures())
         pictures.push_back(std::move(picture));
+    for (Picture& picture : MenuPictures())
+        pictures.push_back(std::move(picture));
     return pictures;
 }
 

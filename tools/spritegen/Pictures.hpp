@@ -29,6 +29,9 @@ struct Picture
     Image image;
 };
 
+// The menu pictures (Menus.cpp).
+std::vector<Picture> MenuPictures();
+
 // Every picture, in the order they are written.
 std::vector<Picture> AllPictures();
 

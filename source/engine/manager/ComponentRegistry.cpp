@@ -31,6 +31,13 @@
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/statemachine/StateMachine.hpp"
+#include "engine/ui/HoverReactions.hpp"
+#include "engine/ui/Menu.hpp"
+#include "engine/ui/MenuActions.hpp"
+#include "engine/ui/MenuElement.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/TextScroller.hpp"
+#include "engine/ui/Toggle.hpp"
 
 namespace Kiv
 {
@@ -50,6 +57,19 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Text>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
+    factory.Register<UI::MenuElement>();
+    factory.Register<UI::ScaleOnHover>();
+    factory.Register<UI::ToggleStateOnPress>();
+    factory.Register<UI::QuitOnPress>();
+    factory.Register<UI::TriggerPauseMenu>();
+    factory.Register<UI::SetSpaceVisibilityOnPress>();
+    factory.Register<UI::TransitionLevel>();
+    factory.Register<UI::SetSpriteOnEvent>();
+    factory.Register<UI::Slider>();
+    factory.Register<UI::AABBClickDetector>();
+    factory.Register<UI::ChangeColorOnHover>();
+    factory.Register<UI::TextScroller>();
+    factory.Register<UI::Menu>();
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
