@@ -41,6 +41,8 @@ void AddMenusContent(Content& content);
 
 // The level props, the story's stages and the intro (Props.cpp).
 void AddPropsContent(Content& content);
+// The two connected test rooms of the follow camera, the doors and the cinematic.
+void AddRoomsContent(Content& content);
 
 // Every family's content.
 Content AllContent();

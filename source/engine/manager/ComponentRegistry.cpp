@@ -14,18 +14,25 @@
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/BreakableDoor.hpp"
+#include "engine/logic/level/CameraLogic.hpp"
+#include "engine/logic/level/ChangeLevelComp.hpp"
+#include "engine/logic/level/ChangeLevelInTime.hpp"
+#include "engine/logic/level/ChangeScene.hpp"
+#include "engine/logic/level/CinematicSM.hpp"
 #include "engine/logic/level/CreateSpaceAnimComp.hpp"
 #include "engine/logic/level/CreditsLogic.hpp"
 #include "engine/logic/level/DayNightLogic.hpp"
 #include "engine/logic/level/DoorComp.hpp"
 #include "engine/logic/level/DoorLogic.hpp"
+#include "engine/logic/level/FadeOutEmitter.hpp"
 #include "engine/logic/level/LeverComp.hpp"
 #include "engine/logic/level/MapLogic.hpp"
+#include "engine/logic/level/MoveMgr.hpp"
 #include "engine/logic/level/PulsateComp.hpp"
+#include "engine/logic/level/RespawnLogic.hpp"
 #include "engine/logic/level/SpiraLogic.hpp"
 #include "engine/logic/level/StartAnimMgr.hpp"
 #include "engine/logic/level/TextLogic.hpp"
-#include "engine/logic/level/RespawnLogic.hpp"
 #include "engine/logic/level/WaterRespawn.hpp"
 #include "engine/logic/player/Health.hpp"
 #include "engine/logic/player/PlayerSM.hpp"
@@ -80,6 +87,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
     factory.Register<PlayerSM>();
+    factory.Register<CameraLogic>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
@@ -91,7 +99,10 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Health>();
     factory.Register<BreakableDoor>();
     factory.Register<RespawnLogic>();
+    factory.Register<ChangeScene>();
     factory.Register<DayNightLogic>();
+    factory.Register<MoveMgr>();
+    factory.Register<ChangeLevelComp>();
     factory.Register<ShadowLogic>();
     factory.Register<TextLogic>();
     factory.Register<WaterRespawn>();
@@ -99,14 +110,17 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<PlayerShadow>();
     factory.Register<ResetHealth>();
     factory.Register<MapLogic>();
+    factory.Register<CinematicSM>();
     factory.Register<DoorComp>();
     factory.Register<CreateSpaceAnimComp>();
     factory.Register<WaterCheckpoint>();
     factory.Register<DoorSpriteChild>();
+    factory.Register<ChangeLevelInTime>();
     factory.Register<StartAnimMgr>();
     factory.Register<CreditsLogic>();
     factory.Register<ATKAnimLogic>();
     factory.Register<FinalAnimLogic>();
+    factory.Register<FadeOutEmitter>();
     factory.Register<MusicMgr>();
 }
 

@@ -360,7 +360,14 @@ bool Scene::Load(const std::string& name)
         return false;
     }
     const std::string remembered = mSceneName;
-    SetSceneName(name);
+    // The name is glued into the scenes folder's path: only a plain name may reach it.
+    if (!IsPlainName(SetSceneName(name)))
+    {
+        std::printf("Scene \"%s\" refused: not a plain scene name\n", name.c_str());
+        SetSceneName(remembered);
+        SendLoaded(false);
+        return false;
+    }
     const std::optional<std::string> text = ReadTextFile(GetScenePath());
     // The collision table is read again on every load attempt; a bad file leaves it as it was.
     CollisionTable::Instance()->LoadFile(kCollisionTablePath);
