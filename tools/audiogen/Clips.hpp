@@ -14,6 +14,9 @@ struct Clip
     Track track;
 };
 
+// The enemies' sounds (EnemyClips.cpp), appended in the order listed there.
+void addEnemyClips(std::vector<Clip>& clips);
+
 std::vector<Clip> makeAllClips();
 
 } // namespace AudioGen

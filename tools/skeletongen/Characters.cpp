@@ -1,4 +1,5 @@
 #include "skeletongen/Characters.hpp"
+#include "skeletongen/Enemies.hpp"
 
 namespace SkeletonGen
 {
@@ -252,8 +253,9 @@ using Maker = CharacterSpec (*)();
 const std::vector<std::pair<std::string, Maker>>& Makers()
 {
     static const std::vector<std::pair<std::string, Maker>> makers = {
-        {"test_rig", testRig},
-        {"demo_hero", demoHero},
+        {"test_rig", testRig},    {"demo_hero", demoHero}, {"Filemon", filemon},
+        {"Mortadelo", mortadelo}, {"Tank", tank},          {"Summoner", summoner},
+        {"Mavka", mavka},         {"Vodyanoy", vodyanoy},  {"ChickenHouse", chickenHouse},
     };
     return makers;
 }

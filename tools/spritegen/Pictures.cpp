@@ -5,8 +5,7 @@
 
 namespace SpriteGen
 {
-namespace
-{
+
 std::uint8_t Byte(float v)
 {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
@@ -23,7 +22,6 @@ Rgba Shade(Rgba c, float factor)
     return {Byte(c.r * factor), Byte(c.g * factor), Byte(c.b * factor), c.a};
 }
 
-// A repeatable grain in -1..1 for pixel (x, y).
 float Grain(int x, int y, unsigned seed)
 {
     unsigned h =
@@ -33,13 +31,21 @@ float Grain(int x, int y, unsigned seed)
     return static_cast<float>(h & 0xffff) / 32767.5f - 1.0f;
 }
 
-// Coverage of a disc at a pixel centre, with one pixel of soft edge.
 float DiscCoverage(int x, int y, float cx, float cy, float radius)
 {
     const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
     return std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
 }
 
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+namespace
+{
 // The fallback of every renderable: opaque white keeps tints exact.
 Image DefaultPicture()
 {
@@ -161,13 +167,6 @@ Image Gem()
     return image;
 }
 
-float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float dx = bx - ax, dy = by - ay;
-    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
 // A runner in eight poses on a sheet of 4 columns by 2 rows of 24 x 32 cells. Frame i lies in
 // column i mod 4 and row i div 4, row 0 being the bottom of the picture (the way the engine counts
 // sheet rows), so the first four poses are painted in the lower half.
@@ -229,16 +228,19 @@ Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<
 
 std::vector<Picture> AllPictures()
 {
-    return {{"Default.png", DefaultPicture()},
-            {"Light2.png", LightPicture()},
-            {"Demo/sky.png", Sky()},
-            {"Demo/moon.png", Moon()},
-            {"Demo/hills.png", Hills()},
-            {"Demo/stone.png", Stone()},
-            {"Demo/crate.png", Crate()},
-            {"Demo/gem.png", Gem()},
-            {"Demo/runner_sheet.png", RunnerSheet()},
-            {"Demo/spark.png", Spark()}};
+    std::vector<Picture> pictures = {{"Default.png", DefaultPicture()},
+                                     {"Light2.png", LightPicture()},
+                                     {"Demo/sky.png", Sky()},
+                                     {"Demo/moon.png", Moon()},
+                                     {"Demo/hills.png", Hills()},
+                                     {"Demo/stone.png", Stone()},
+                                     {"Demo/crate.png", Crate()},
+                                     {"Demo/gem.png", Gem()},
+                                     {"Demo/runner_sheet.png", RunnerSheet()},
+                                     {"Demo/spark.png", Spark()}};
+    for (Picture& picture : EnemyPictures())
+        pictures.push_back(std::move(picture));
+    return pictures;
 }
 
 } // namespace SpriteGen
