@@ -14,7 +14,7 @@ void addSkeleton(CharacterSpec& desc)
 {
     // Bird legs: the drumstick points down and back, the scaly shank down and forward to the toes.
     desc.bone({.name = "root"})
-        .bone({.name = "hip", .parent = "root", .y = 230})
+        .bone({.name = "hip", .parent = "root", .y = 212})
         .bone({.name = "leg_back", .parent = "hip", .x = -30, .rotation = -120, .length = kThigh})
         .bone({.name = "shin_back", .parent = "leg_back", .x = kThigh, .rotation = 65, .length = kShank})
         .bone({.name = "leg_front", .parent = "hip", .x = 30, .rotation = -115, .length = kThigh})
@@ -22,7 +22,7 @@ void addSkeleton(CharacterSpec& desc)
         .bone({.name = "house", .parent = "hip", .y = 20, .rotation = 90, .length = 300});
 
     const Rgba logs{138, 92, 54, 255}, roof{96, 70, 40, 255}, window{255, 214, 110, 255};
-    const Rgba door{70, 46, 30, 255}, feather{220, 210, 190, 255}, scales{232, 150, 48, 255};
+    const Rgba door{70, 46, 30, 255}, feather{236, 214, 170, 255}, scales{232, 150, 48, 255};
     // The toes lie flat and point forward whatever the shank's setup angle (-55 degrees).
     auto toes = [&](const std::string& slot, const std::string& shank, Rgba color)
     {

@@ -335,7 +335,7 @@ CharacterSpec mortadelo()
                   .image = "loincloth",
                   .width = 30,
                   .height = 34,
-                  .color = {112, 42, 74, 255},
+                  .color = {120, 62, 38, 255},
                   .x = -10,
                   .rotation = 180,
                   .shape = Shape::Wedge}}};

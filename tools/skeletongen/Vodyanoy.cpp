@@ -12,7 +12,7 @@ void addSkeleton(CharacterSpec& desc)
 {
     // Frog legs: the thighs point down and forward, the shins back down to the feet.
     desc.bone({.name = "root"})
-        .bone({.name = "hip", .parent = "root", .y = 96})
+        .bone({.name = "hip", .parent = "root", .y = 118})
         .bone({.name = "leg_back", .parent = "hip", .x = -40, .rotation = -55, .length = 70})
         .bone({.name = "shin_back", .parent = "leg_back", .x = 70, .rotation = -90, .length = 80})
         .bone({.name = "leg_front", .parent = "hip", .x = 30, .rotation = -45, .length = 70})
@@ -29,23 +29,24 @@ void addSkeleton(CharacterSpec& desc)
     const Rgba skin{78, 120, 82, 255}, belly{172, 182, 112, 255}, weed{48, 86, 62, 255};
     const Rgba reed{150, 132, 70, 255}, eye{250, 220, 70, 255}, mouth{40, 30, 36, 255};
     const Rgba farSkin = shade(skin, 0.7f);
-    auto webbedFoot = [&](const std::string& slot, const std::string& shin, Rgba color)
+    // The feet lie flat whatever the shin's setup angle (given).
+    auto webbedFoot = [&](const std::string& slot, const std::string& shin, float shinAngle, Rgba color)
     {
         return PartSpec{.slot = slot,
                         .bone = shin,
                         .image = "webbed_foot",
-                        .width = 20,
-                        .height = 70,
+                        .width = 76,
+                        .height = 22,
                         .color = color,
-                        .x = 84,
-                        .y = 22,
+                        .x = 80,
+                        .rotation = -shinAngle,
                         .shape = Shape::Oval};
     };
     auto hand = [&](const std::string& slot, const std::string& forearm, Rgba color)
     { return alongBone(slot, forearm, "webbed_hand", 92, 44, 40, color, Shape::Wedge); };
     desc.part(alongBone("leg_back", "leg_back", "frog_thigh", 35, 86, 46, farSkin, Shape::Oval))
         .part(alongBone("shin_back", "shin_back", "frog_shin", 40, 90, 34, farSkin, Shape::Oval))
-        .part(webbedFoot("foot_back", "shin_back", farSkin))
+        .part(webbedFoot("foot_back", "shin_back", -145, farSkin))
         .part(alongBone("arm_back", "arm_back", "long_arm", 45, 100, 30, farSkin, Shape::Oval))
         .part(alongBone("forearm_back", "forearm_back", "long_forearm", 40, 90, 26, farSkin, Shape::Oval))
         .part(hand("hand_back", "forearm_back", farSkin))
@@ -59,7 +60,7 @@ void addSkeleton(CharacterSpec& desc)
         .part(upright("mouth", "mouth", "mouth", 0, 90, 18, mouth, Shape::Oval, 5))
         .part(alongBone("leg_front", "leg_front", "frog_thigh", 35, 86, 46, skin, Shape::Oval))
         .part(alongBone("shin_front", "shin_front", "frog_shin", 40, 90, 34, skin, Shape::Oval))
-        .part(webbedFoot("foot_front", "shin_front", skin))
+        .part(webbedFoot("foot_front", "shin_front", -140, skin))
         .part(alongBone("arm_front", "arm_front", "long_arm", 45, 100, 30, skin, Shape::Oval))
         .part(alongBone("forearm_front", "forearm_front", "long_forearm", 40, 90, 26, skin, Shape::Oval))
         .part(hand("hand_front", "forearm_front", skin));
