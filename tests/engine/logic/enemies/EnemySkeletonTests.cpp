@@ -2,7 +2,11 @@
 // and played the way the enemies' logic plays them: the animation lists in the order the logic
 // numbers them, the names it looks up, the events it waits for (heard before the animation
 // completes), the lengths it relies on, and the tracks the tank layers.
+#include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/gfx/components/spine/runtime/KivSpine.hpp"
+#include "engine/manager/GameObject.hpp"
+#include "scenegen/SceneBuilder.hpp"
+#include "support/EngineHarness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +322,44 @@ TEST(EnemySkeletons, ReassemblyStartsFromTheHeapTheCollapseLeaves)
             }
         }
     }
+}
+
+// In a headless scene through the skeleton component, the way the enemies' archetypes will carry
+// them: every file pair and page loads (a failure would raise a developer box, which fails the
+// test), and the highest number each family's logic plays is there to play.
+TEST(EnemySkeletons, EachLoadsInTheSkeletonComponentAndPlaysItsHighestNumber)
+{
+    const std::pair<const char*, size_t> highest[] = {{"Filemon", 29},    {"Mortadelo", 6}, {"Tank", 14},
+                                                      {"Summoner", 6},    {"Mavka", 6},     {"Vodyanoy", 4},
+                                                      {"ChickenHouse", 4}};
+    KivTest::HarnessOptions options;
+    options.gameContent = {"Resources/Shaders", "Resources/Sprites", "Resources/Spine",
+                           "DefaultEngineResources.json"};
+    KivTest::EngineHarness engine(options);
+    ASSERT_TRUE(engine.Started());
+    nlohmann::json objects = nlohmann::json::array();
+    float x = 0;
+    for (const auto& [name, number] : highest)
+    {
+        objects.push_back(SceneGen::Obj(name)
+                              .Add(SceneGen::Transform(x, 0))
+                              .Add(SceneGen::Comp("Kiv::SpineSkeletonComp", {{"m_filename", name}})));
+        x += 600;
+    }
+    ASSERT_TRUE(engine.LoadScene(
+        "bestiary", KivTest::SceneJson::Scene("bestiary", {KivTest::SceneJson::Space("Main", 1, objects)})));
+    engine.Step(2);
+    for (const auto& [name, number] : highest)
+    {
+        Kiv::GameObject* object = engine.Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        auto* skeleton = object->GetComponent<Kiv::SpineSkeletonComp>();
+        ASSERT_NE(skeleton, nullptr) << name;
+        ASSERT_NE(skeleton->GetSkeleton(), nullptr) << name;
+        EXPECT_GT(skeleton->AnimationCount(), number) << name;
+        KivSpine::TrackEntry* entry = skeleton->SetAnimation(0, number, true);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->getAnimation(), skeleton->GetSkeletonData()->getAnimation(number));
+    }
+    engine.Step(30);
 }
