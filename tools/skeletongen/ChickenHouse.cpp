@@ -37,7 +37,7 @@ void addSkeleton(CharacterSpec& desc)
                         .rotation = 55,
                         .shape = Shape::Wedge};
     };
-    desc.part(alongBone("leg_back", "leg_back", "drumstick", kThigh * 0.5f, 130, 70, shade(feather, 0.7f),
+    desc.part(alongBone("leg_back", "leg_back", "drumstick", kThigh * 0.4f, 150, 80, shade(feather, 0.7f),
                         Shape::Oval))
         .part(alongBone("shin_back", "shin_back", "shank", kShank * 0.5f, 136, 28, shade(scales, 0.7f)))
         .part(toes("toes_back", "shin_back", shade(scales, 0.7f)))
@@ -54,7 +54,7 @@ void addSkeleton(CharacterSpec& desc)
                .color = roof,
                .x = 196,
                .shape = Shape::Wedge})
-        .part(alongBone("leg_front", "leg_front", "drumstick", kThigh * 0.5f, 130, 70, feather, Shape::Oval))
+        .part(alongBone("leg_front", "leg_front", "drumstick", kThigh * 0.4f, 150, 80, feather, Shape::Oval))
         .part(alongBone("shin_front", "shin_front", "shank", kShank * 0.5f, 136, 28, scales))
         .part(toes("toes_front", "shin_front", scales));
 }
@@ -76,13 +76,17 @@ void addAnimations(CharacterSpec& desc)
         .translate("hip", {{0, 0, 0}, {0.2f, 0, 6}, {0.5f, 0, 0}, {0.8f, 0, 0}});
 
     // 2: long strides, the cabin rocking on top.
-    Gait stride{.period = 1.0f, .legSwing = 30, .kneeBend = -45, .armSwing = 0, .bob = 16, .lean = 0};
+    Gait stride{.period = 1.0f, .legSwing = 30, .bob = 16, .drop = 24};
     AnimationSpec& walk = desc.animation("Chikinleghouse_Walk");
     walk.rotate("leg_front", even(stride.period, {30, 0, -30, 0, 30}))
         .rotate("shin_front", even(stride.period, {0, 10, 15, 45, 0}))
         .rotate("leg_back", even(stride.period, {-30, 0, 30, 0, -30}))
         .rotate("shin_back", even(stride.period, {15, 45, 0, 10, 15}))
-        .translate("hip", even(stride.period, {{0, 0}, {0, stride.bob}, {0, 0}, {0, stride.bob}, {0, 0}}))
+        .translate("hip", even(stride.period, {{0, -stride.drop},
+                                               {0, stride.bob - stride.drop},
+                                               {0, -stride.drop},
+                                               {0, stride.bob - stride.drop},
+                                               {0, -stride.drop}}))
         .rotate("house", even(stride.period, {-2, 2, -2}));
 
     // 3: "Chikinleghouse_Kick": the near leg drawn back, then stretched out forward, the foot

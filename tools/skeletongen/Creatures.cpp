@@ -132,7 +132,9 @@ AnimationSpec& addWalk(AnimationSpec& animation, const Gait& g)
         .rotate("shin_back", even(t, {-k * 0.3f, -k, 0, -k * 0.2f, -k * 0.3f}))
         .rotate("arm_front", even(t, {-a, 0, a, 0, -a}))
         .rotate("arm_back", even(t, {a, 0, -a, 0, a}))
-        .translate("hip", even(t, {{0, 0}, {0, g.bob}, {0, 0}, {0, g.bob}, {0, 0}}))
+        .translate(
+            "hip",
+            even(t, {{0, -g.drop}, {0, g.bob - g.drop}, {0, -g.drop}, {0, g.bob - g.drop}, {0, -g.drop}}))
         .rotate("torso", {{0, g.lean}});
 }
 

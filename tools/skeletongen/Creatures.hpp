@@ -60,12 +60,14 @@ AnimationSpec& tintBody(AnimationSpec& animation, const CharacterSpec& desc, con
                         float start, float end);
 
 // One stride cycle of the standard bones: legs and arms swing in opposition, knees bend on the
-// swing, the hip bobs twice per cycle and the torso leans by `lean` (negative leans forward).
+// swing, the hip sinks by `drop` when the legs are spread (so both feet stay on the ground) and
+// rises by `bob` above that as they pass, and the torso leans by `lean` (negative leans forward).
 struct Gait
 {
     float period = 0.8f;
     float legSwing = 28, kneeBend = 50, armSwing = 22;
     float bob = 3, lean = -6;
+    float drop = 0;
 };
 AnimationSpec& addWalk(AnimationSpec& animation, const Gait& gait);
 

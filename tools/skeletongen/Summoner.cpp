@@ -157,8 +157,9 @@ void addAnimations(CharacterSpec& desc)
         .event(kSecondMinion, "Minion_spawn");
 
     // 3: a low, fast lope.
-    addWalk(desc.animation("Psoglav_Run"),
-            {.period = 0.5f, .legSwing = 40, .kneeBend = 70, .armSwing = 35, .bob = 8, .lean = -22});
+    addWalk(
+        desc.animation("Psoglav_Run"),
+        {.period = 0.5f, .legSwing = 40, .kneeBend = 70, .armSwing = 35, .bob = 8, .lean = -22, .drop = 14});
 
     // 4: knocked back; its first completion sends it running.
     desc.animation("Psoglav_Hurt")

@@ -135,7 +135,7 @@ constexpr float kSwingHit = 0.8f, kRushStarts = 0.25f;
 void addAnimations(CharacterSpec& desc)
 {
     addWalk(desc.animation("1_Bogatyr_Walk"),
-            {.period = 1.2f, .legSwing = 22, .kneeBend = 36, .armSwing = 8, .bob = 6, .lean = -4});
+            {.period = 1.2f, .legSwing = 22, .kneeBend = 36, .armSwing = 8, .bob = 6, .lean = -4, .drop = 8});
 
     addBreath(desc.animation("2_Bogatyr_Idle"), 1.6f, 3, 2);
 
@@ -177,8 +177,13 @@ void addAnimations(CharacterSpec& desc)
     posed(charge, {{0, kRam}, {0.5f, {-40, 22, -16, 26, -10, -40, -40, 40, -30, -45, -40}}});
     charge.event(kRushStarts, "Bogatyr_Move");
 
-    addWalk(desc.animation("8_Bogatyr_Charge_Buckle2"),
-            {.period = 0.45f, .legSwing = 38, .kneeBend = 60, .armSwing = 0, .bob = 8, .lean = kRam.torso})
+    addWalk(desc.animation("8_Bogatyr_Charge_Buckle2"), {.period = 0.45f,
+                                                         .legSwing = 38,
+                                                         .kneeBend = 60,
+                                                         .armSwing = 0,
+                                                         .bob = 8,
+                                                         .lean = kRam.torso,
+                                                         .drop = 16})
         .rotate("arm_front", {{0, kRam.armFront}})
         .rotate("forearm_front", {{0, kRam.forearmFront}})
         .rotate("club", {{0, kRam.club}})
