@@ -62,6 +62,19 @@ Window FindWindow(Display* display, Window window, const std::string& title, int
     }
     return found;
 }
+// Other programs' windows (other tests', on the same display) may close while the tree is walked:
+// the calls on them then fail with BadWindow, which must not end this program.
+int IgnoreVanishedWindows(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct QuietErrors
+{
+    QuietErrors() : previous(XSetErrorHandler(IgnoreVanishedWindows)) {}
+    ~QuietErrors() { XSetErrorHandler(previous); }
+    int (*previous)(Display*, XErrorEvent*);
+};
 } // namespace
 
 bool DisplayAvailable()
@@ -74,6 +87,7 @@ unsigned long WaitForWindow(const std::string& title, int pid, double timeoutSec
 {
     Connection connection;
     if (!connection.display) return 0;
+    const QuietErrors quiet;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline)
     {

@@ -253,9 +253,18 @@ using Maker = CharacterSpec (*)();
 const std::vector<std::pair<std::string, Maker>>& Makers()
 {
     static const std::vector<std::pair<std::string, Maker>> makers = {
-        {"test_rig", testRig},    {"demo_hero", demoHero}, {"Filemon", filemon},
-        {"Mortadelo", mortadelo}, {"Tank", tank},          {"Summoner", summoner},
-        {"Mavka", mavka},         {"Vodyanoy", vodyanoy},  {"ChickenHouse", chickenHouse},
+        // clang-format off
+        {"test_rig", testRig},
+        {"demo_hero", demoHero},
+        {"hero", hero},
+        {"Filemon", filemon},
+        {"Mortadelo", mortadelo},
+        {"Tank", tank},
+        {"Summoner", summoner},
+        {"Mavka", mavka},
+        {"Vodyanoy", vodyanoy},
+        {"ChickenHouse", chickenHouse},
+        // clang-format on
     };
     return makers;
 }

@@ -238,6 +238,10 @@ std::vector<Picture> AllPictures()
                                      {"Demo/gem.png", Gem()},
                                      {"Demo/runner_sheet.png", RunnerSheet()},
                                      {"Demo/spark.png", Spark()}};
+    for (Picture& picture : HeroPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : MenuPictures())
+        pictures.push_back(std::move(picture));
     for (Picture& picture : EnemyPictures())
         pictures.push_back(std::move(picture));
     return pictures;

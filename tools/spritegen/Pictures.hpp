@@ -43,7 +43,13 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 // The enemies' pictures (Enemies.cpp): sprites and particle pictures under "Enemies/".
 std::vector<Picture> EnemyPictures();
 
+// The menu pictures (Menus.cpp).
+std::vector<Picture> MenuPictures();
+
 // Every picture, in the order they are written.
 std::vector<Picture> AllPictures();
+
+// The hero's shadow, the meter stages of the HUD and its course's props (Hero.cpp).
+std::vector<Picture> HeroPictures();
 
 } // namespace SpriteGen

@@ -13,12 +13,24 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/RespawnLogic.hpp"
+#include "engine/logic/level/WaterRespawn.hpp"
+#include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
+#include "engine/logic/player/PlayerShadow.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/statemachine/StateMachine.hpp"
+#include "engine/ui/HoverReactions.hpp"
+#include "engine/ui/Menu.hpp"
+#include "engine/ui/MenuActions.hpp"
+#include "engine/ui/MenuElement.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/TextScroller.hpp"
+#include "engine/ui/Toggle.hpp"
 
 namespace Kiv
 {
@@ -38,15 +50,35 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Text>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
+    factory.Register<UI::MenuElement>();
+    factory.Register<UI::ScaleOnHover>();
+    factory.Register<UI::ToggleStateOnPress>();
+    factory.Register<UI::QuitOnPress>();
+    factory.Register<UI::TriggerPauseMenu>();
+    factory.Register<UI::SetSpaceVisibilityOnPress>();
+    factory.Register<UI::TransitionLevel>();
+    factory.Register<UI::SetSpriteOnEvent>();
+    factory.Register<UI::Slider>();
+    factory.Register<UI::AABBClickDetector>();
+    factory.Register<UI::ChangeColorOnHover>();
+    factory.Register<UI::TextScroller>();
+    factory.Register<UI::Menu>();
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
+    factory.Register<PlayerSM>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<Health>();
+    factory.Register<RespawnLogic>();
     factory.Register<ShadowLogic>();
+    factory.Register<WaterRespawn>();
+    factory.Register<PlayerShadow>();
+    factory.Register<ResetHealth>();
+    factory.Register<WaterCheckpoint>();
     factory.Register<MusicMgr>();
 }
 
