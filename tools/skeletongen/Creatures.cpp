@@ -18,7 +18,7 @@ void addBody(CharacterSpec& desc, const BodyPlan& p)
 {
     // Legs hang at -90 degrees; the torso points up; arms hang nearly straight, the far one a
     // little behind the body and the near one a little ahead.
-    desc.bone({.name = "root"})
+    desc.bone({.name = "root", .scaleX = p.scale, .scaleY = p.scale})
         .bone({.name = "hip", .parent = "root", .y = p.hipHeight})
         .bone({.name = "leg_back", .parent = "hip", .x = -p.stance, .rotation = -90, .length = p.thigh})
         .bone({.name = "shin_back", .parent = "leg_back", .x = p.thigh, .length = p.shin})

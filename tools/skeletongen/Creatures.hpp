@@ -17,6 +17,7 @@ namespace SkeletonGen
 // shoulders; the torso and head point up.
 struct BodyPlan
 {
+    float scale = 1; // of the whole body, on the root bone
     float hipHeight = 74;
     float thigh = 36, shin = 36;
     float stance = 4; // half the distance between the hip joints

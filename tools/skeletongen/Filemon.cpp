@@ -244,8 +244,9 @@ CharacterSpec filemon()
 {
     CharacterSpec desc("Filemon");
     const Rgba iron{130, 128, 136, 255}, wood{120, 82, 48, 255};
+    // The small soldier stands a head taller than the hero.
     const Build build{
-        .plan = {},
+        .plan = {.scale = 0.88f},
         .bone = {226, 218, 190, 255},
         .eyes = {255, 96, 40, 255},
         .gait =
