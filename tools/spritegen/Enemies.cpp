@@ -24,17 +24,6 @@ float Falloff(float d)
     return t * t * (3.0f - 2.0f * t);
 }
 
-// Source-over of a colour with coverage onto a pixel.
-void Over(Rgba& dst, Rgba src, float coverage)
-{
-    const float a = src.a / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
-    const float da = dst.a / 255.0f;
-    const float out = a + da * (1.0f - a);
-    if (out <= 0.0f) return;
-    auto mix = [&](std::uint8_t s, std::uint8_t d) { return Byte((s * a + d * da * (1.0f - a)) / out); };
-    dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), Byte(out * 255.0f)};
-}
-
 // A glow for additive particles: colour and alpha both fall off, so it adds light and no dark.
 Image Glow(int size, Rgba color, float (*shape)(float dx, float dy))
 {
@@ -106,7 +95,7 @@ Image FlockBird()
                 std::min(SegmentDistance(px, py, 3, 9, 7, 16), SegmentDistance(px, py, 29, 9, 25, 16));
             const float shape = std::min({wings - 3.2f, tips - 2.0f, Radial(x, y, 16, 17, 1) - 5.0f});
             if (shape > 0.8f) continue;
-            Over(image.At(x, y), shape > -0.8f ? rim : body, std::clamp(0.8f - shape, 0.0f, 1.0f));
+            Blend(image.At(x, y), shape > -0.8f ? rim : body, std::clamp(0.8f - shape, 0.0f, 1.0f));
         }
     for (int ex : {14, 18})
         image.At(ex, 15) = Rgba{255, 120, 90, 255};
@@ -125,7 +114,7 @@ Image SwarmUnit()
             if (inside <= 0.0f) continue;
             const Rgba c =
                 Mix(Rgba{200, 170, 255, 255}, Rgba{150, 150, 176, 255}, std::min(inside * 3.0f, 1.0f));
-            Over(image.At(x, y), c, inside * 8.0f);
+            Blend(image.At(x, y), c, inside * 8.0f);
         }
     return image;
 }
@@ -155,14 +144,14 @@ Image FlyingSword()
             Rgba& out = image.At(x, y);
             // The haze first, everything solid over it.
             const float near = std::max({b, guard ? 1.0f : -100.0f, handle ? 1.0f : -100.0f});
-            if (near > -12.0f) Over(out, haze, 0.45f * Falloff(-std::min(near, 0.0f) / 12.0f));
+            if (near > -12.0f) Blend(out, haze, 0.45f * Falloff(-std::min(near, 0.0f) / 12.0f));
             if (b > 0.0f)
-                Over(out,
-                     std::fabs(py - 32.0f) < 2.0f && px < 220.0f ? fuller
-                                                                 : Shade(steel, py < 32.0f ? 1.1f : 0.85f),
-                     std::min(b + 0.5f, 1.0f));
-            if (guard || pommel) Over(out, Shade(gold, py < 32.0f ? 1.1f : 0.85f), 1.0f);
-            if (handle) Over(out, grip, 1.0f);
+                Blend(out,
+                      std::fabs(py - 32.0f) < 2.0f && px < 220.0f ? fuller
+                                                                  : Shade(steel, py < 32.0f ? 1.1f : 0.85f),
+                      std::min(b + 0.5f, 1.0f));
+            if (guard || pommel) Blend(out, Shade(gold, py < 32.0f ? 1.1f : 0.85f), 1.0f);
+            if (handle) Blend(out, grip, 1.0f);
         }
     return image;
 }
@@ -182,8 +171,8 @@ Image SwordShard()
             // Inside lies on the same side of all three edges, whichever way they run.
             const float inside = std::max(std::min({a, b, c}), std::min({-a, -b, -c}));
             if (inside < -0.5f) continue;
-            Over(image.At(x, y), inside < 1.0f ? Rgba{200, 170, 255, 255} : Rgba{190, 196, 214, 255},
-                 inside + 0.5f);
+            Blend(image.At(x, y), inside < 1.0f ? Rgba{200, 170, 255, 255} : Rgba{190, 196, 214, 255},
+                  inside + 0.5f);
         }
     return image;
 }
@@ -223,7 +212,7 @@ Image RockChip()
             const float coverage = std::clamp(radius - Radial(x, y, 8, 8, 1) + 0.5f, 0.0f, 1.0f);
             if (coverage <= 0.0f) continue;
             const Rgba stone = Shade(Rgba{128, 116, 98, 255}, (y < 8 ? 1.1f : 0.85f) + 0.1f * Grain(x, y, 4));
-            Over(image.At(x, y), stone, coverage);
+            Blend(image.At(x, y), stone, coverage);
         }
     return image;
 }
@@ -255,7 +244,7 @@ Image VodyanoySplat()
             {
                 const float coverage = DiscCoverage(x, y, b.x, b.y, b.r);
                 if (coverage > 0.0f)
-                    Over(image.At(x, y), Shade(Rgba{80, 150, 96, 255}, y < 16 ? 1.1f : 0.9f), coverage);
+                    Blend(image.At(x, y), Shade(Rgba{80, 150, 96, 255}, y < 16 ? 1.1f : 0.9f), coverage);
             }
     return image;
 }

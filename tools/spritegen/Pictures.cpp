@@ -22,6 +22,16 @@ Rgba Shade(Rgba c, float factor)
     return {Byte(c.r * factor), Byte(c.g * factor), Byte(c.b * factor), c.a};
 }
 
+void Blend(Rgba& dst, Rgba src, float coverage)
+{
+    const float a = src.a / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
+    const float da = dst.a / 255.0f;
+    const float out = a + da * (1.0f - a);
+    if (out <= 0.0f) return;
+    auto mix = [&](std::uint8_t s, std::uint8_t d) { return Byte((s * a + d * da * (1.0f - a)) / out); };
+    dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), Byte(out * 255.0f)};
+}
+
 float Grain(int x, int y, unsigned seed)
 {
     unsigned h =

@@ -33,6 +33,8 @@ struct Picture
 std::uint8_t Byte(float v); // clamped to 0..255
 Rgba Mix(Rgba a, Rgba b, float t);
 Rgba Shade(Rgba c, float factor);
+// Source-over of a colour with coverage (0..1) onto a pixel.
+void Blend(Rgba& dst, Rgba src, float coverage);
 // A repeatable grain in -1..1 for pixel (x, y).
 float Grain(int x, int y, unsigned seed);
 // Coverage of a disc at a pixel centre, with one pixel of soft edge.
