@@ -312,6 +312,7 @@ std::vector<Clip> makeAllClips()
     AddHeroClips(clips);
     clips.push_back({"ButtonSound.wav", buttonHover()});
     clips.push_back({"ButtonSound2.wav", buttonPress()});
+    addEnemyClips(clips);
     return clips;
 }
 

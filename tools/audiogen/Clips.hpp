@@ -18,6 +18,9 @@ struct Clip
 Track buttonHover();
 Track buttonPress();
 
+// The enemies' sounds (EnemyClips.cpp), appended in the order listed there.
+void addEnemyClips(std::vector<Clip>& clips);
+
 std::vector<Clip> makeAllClips();
 
 // The hero's sounds (Hero.cpp), in the order of its emitter list.

@@ -23,22 +23,6 @@ const Rgba kPanel{38, 34, 46, 235};
 const Rgba kEdge{196, 164, 98, 255};
 const Rgba kEdgeLit{255, 222, 140, 255};
 
-std::uint8_t Byte(float v)
-{
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
-// Source-over of a colour with coverage onto a pixel.
-void Blend(Rgba& dst, Rgba src, float coverage)
-{
-    const float a = src.a / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
-    const float da = dst.a / 255.0f;
-    const float out = a + da * (1.0f - a);
-    if (out <= 0.0f) return;
-    auto mix = [&](std::uint8_t s, std::uint8_t d) { return Byte((s * a + d * da * (1.0f - a)) / out); };
-    dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), Byte(out * 255.0f)};
-}
-
 // Coverage of a rounded rectangle inset by `inset` pixels, radius r, at pixel centre (x, y).
 float RoundedCoverage(const Image& image, int x, int y, float inset, float r)
 {
