@@ -10,11 +10,6 @@ namespace SpriteGen
 {
 namespace
 {
-std::uint8_t Level(float v)
-{
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
 // Deep red at the bottom to bright red at the top, with a pale shine along the top edge.
 Image HealthBarFill()
 {
@@ -25,8 +20,8 @@ Image HealthBarFill()
         const float up = 1.0f - y / static_cast<float>(h - 1); // 1 at the top row
         const float shine = y >= 3 && y <= 6 ? 0.35f : 0.0f;
         for (int x = 0; x < w; ++x)
-            image.At(x, y) = Rgba{Level(130 + 110 * up + 80 * shine), Level(18 + 30 * up + 160 * shine),
-                                  Level(24 + 20 * up + 150 * shine), 255};
+            image.At(x, y) = Rgba{Byte(130 + 110 * up + 80 * shine), Byte(18 + 30 * up + 160 * shine),
+                                  Byte(24 + 20 * up + 150 * shine), 255};
     }
     return image;
 }
@@ -59,11 +54,10 @@ void PaintSplatFrame(Image& image, int f)
         for (int y = 0; y < cell; ++y)
             for (int x = f * cell; x < (f + 1) * cell; ++x)
             {
-                const float d = std::hypot(x + 0.5f - cx - dx, y + 0.5f - cy - dy);
-                const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f) * alpha;
+                const float cover = DiscCoverage(x, y, cx + dx, cy + dy, radius) * alpha;
                 Rgba& pixel = image.At(x, y);
                 if (cover * 255.0f <= pixel.a) continue;
-                pixel = Rgba{Level(200 - 40 * t), Level(20), Level(28), Level(cover * 255.0f)};
+                pixel = Rgba{Byte(200 - 40 * t), Byte(20), Byte(28), Byte(cover * 255.0f)};
             }
     }
 }
@@ -94,7 +88,7 @@ Image Spikes()
             const float height = (h - base) * (1.0f - std::abs(across - 0.5f) * 2.0f);
             if (h - base - y > height) continue;
             const float light = across < 0.5f ? 1.0f : 0.7f;
-            image.At(x, y) = Rgba{Level(190 * light), Level(196 * light), Level(206 * light), 255};
+            image.At(x, y) = Rgba{Byte(190 * light), Byte(196 * light), Byte(206 * light), 255};
         }
     return image;
 }

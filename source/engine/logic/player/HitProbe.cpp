@@ -1,5 +1,8 @@
 #include "engine/logic/player/HitProbe.hpp"
 
+#include "engine/gfx/components/Sprite.hpp"
+#include "engine/logic/level/BreakableDoor.hpp"
+#include "engine/logic/level/CameraLogic.hpp"
 #include "engine/logic/player/ComboCounter.hpp"
 #include "engine/logic/player/Health.hpp"
 #include "engine/logic/player/PlayerSM.hpp"
@@ -51,6 +54,22 @@ std::vector<RayHit> Ray(const PlayerSM& player, float directionX)
                                                 player.GetOwner()->GetRoot());
 }
 
+// A container struck: its picture goes and its item drops (one without a drop is passed over).
+void OpenContainer(GameObject& container)
+{
+    auto* drop = container.GetComponent<DropeableComp>();
+    if (!drop) return;
+    if (auto* picture = container.GetComponent<Sprite>()) picture->mbIsEnabled.value = false;
+    drop->Drop();
+}
+
+// The level camera's logic; none without a "main_cam" that has one.
+CameraLogic* MainCameraLogic()
+{
+    GameObject* camera = Scene::Instance()->FindObject("main_cam");
+    return camera ? camera->GetComponent<CameraLogic>() : nullptr;
+}
+
 // A landed hit on a creature that has health: the hit-stop, the meter and the event.
 void Land(PlayerSM& player, Health& health, int damage, int meter)
 {
@@ -93,12 +112,10 @@ void OneSided(PlayerSM& player, const std::string& animation)
             SendHitLanded(player);
         }
         else if (d < reach && struck.GetName() == "DropeableContainer")
-        {
-            // TODO: the container's drop
-        }
+            OpenContainer(struck);
         else if (d < reach && struck.HasTag("Door"))
         {
-            // TODO: the breakable door
+            if (auto* door = struck.GetComponent<BreakableDoor>()) door->Hit();
         }
         else if (&struck != hero && d > reach)
             break; // everything after it is farther still
@@ -111,6 +128,7 @@ void Charged(PlayerSM& player, float charge)
     const float px = LocalX(*hero);
     const float ox = player.GetParts().collider->GetWorldTransform().position.x;
     const float twice = 2.0f * static_cast<float>(player.Damage_dealt.value);
+    CameraLogic* camera = MainCameraLogic();
     for (const float direction : {1.0f, -1.0f})
     {
         // Only the blow ahead grows with the charge.
@@ -118,7 +136,7 @@ void Charged(PlayerSM& player, float charge)
         for (const RayHit& hit : Ray(player, direction))
         {
             GameObject& struck = *hit.object;
-            // TODO: shake "main_cam"
+            if (camera) camera->StartShake(25, 25); // every hit asks for a shake
             if (std::abs(hit.point.x - ox) < kChargedReach && struck.HasTag("Enemy"))
             {
                 KnockBack(struck, px);
