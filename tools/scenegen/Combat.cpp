@@ -40,7 +40,7 @@ json HitSparks(float chestHeight)
     const json gold = ColorJson(1.0f, 0.9f, 0.55f, 1.0f);
     const json faded = ColorJson(1.0f, 0.55f, 0.2f, 0.0f);
     json settings = {{"MaxActiveCount", 0},
-                     {"EmitRate", 2},
+                     {"EmitRate", -1},
                      {"UsePhysics", true},
                      {"AnimateProps", true},
                      {"AnimatePhxProps", true},
@@ -221,8 +221,8 @@ Obj FightingPlayer(float x, float y)
 
 Obj Filemon(float x, float y, unsigned look, const std::string& name)
 {
-    const SoldierTuning tuning{40, 170.0f, 130.0f, 170.0f, 10, 25000.0f, 15000.0f};
-    return FootSoldier(name, x, y, "Filemon", 70, 150, 6 * look + 2, look, tuning, "Filemon");
+    const SoldierTuning tuning{40, 150.0f, 130.0f, 170.0f, 10, 25000.0f, 15000.0f};
+    return FootSoldier(name, x, y, "Filemon", 64, 130, 6 * look + 2, look, tuning, "Filemon");
 }
 
 Obj Mortadelo(float x, float y, const std::string& name)

@@ -33,13 +33,8 @@ json Soldier(float x, int health, const std::string& name, bool mortadelo)
 {
     json soldier =
         mortadelo ? SceneGen::Mortadelo(x, 0.0f, name).Json() : SceneGen::Filemon(x, 0.0f, 0, name).Json();
-    json comps = json::array();
     for (json& comp : soldier["comps"])
-    {
         if (comp["__type"] == "Kiv::Health") comp["Health_creature"] = health;
-        if (comp["__type"] != "Kiv::SpineSkeletonComp") comps.push_back(comp);
-    }
-    soldier["comps"] = comps;
     return soldier;
 }
 
@@ -107,12 +102,25 @@ SpineCallbacks& HeroCallbacks()
 void CombatFixture::SetUp()
 {
     HeroFixture::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path fonts = engine.WorkPath("Resources/Fonts/sources");
-    fs::create_directories(fonts);
-    fs::copy_file(fs::path(KIV_GAME_DIR) / "Resources/Fonts/sources/DejaVuSans-Bold.ttf",
-                  fonts / "DejaVuSans-Bold.ttf", fs::copy_options::overwrite_existing);
+    CopyGameFile("Resources/Fonts/sources/DejaVuSans-Bold.ttf");
+    // The foot soldiers' skeletons, sounds and sparks.
+    for (const char* creature : {"Filemon", "Mortadelo"})
+    {
+        for (const char* extension : {".json", ".atlas", ".png"})
+            CopyGameFile(std::string("Resources/Spine/") + creature + extension);
+        for (const char* sound : {"_rattle.wav", "_hurt.wav"})
+            CopyGameFile(std::string("Resources/Audio/") + creature + sound);
+    }
+    CopyGameFile("Resources/Sprites/Enemies/hit_spark.png");
     Kiv::Archetype::Instance()->Set("HealthSplat", SceneGen::HealthSplatArchetype());
+}
+
+void CombatFixture::CopyGameFile(const std::string& relative)
+{
+    namespace fs = std::filesystem;
+    const fs::path to = engine.WorkPath(relative);
+    fs::create_directories(to.parent_path());
+    fs::copy_file(fs::path(KIV_GAME_DIR) / relative, to, fs::copy_options::overwrite_existing);
 }
 
 Kiv::EnemySM* CombatFixture::MachineOf(const std::string& name) const

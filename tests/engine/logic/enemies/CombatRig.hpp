@@ -55,10 +55,11 @@ SpineCallbacks& HeroCallbacks();
 class CombatFixture : public HeroTest::HeroFixture
 {
 protected:
-    // The game's collision table, the counter's font and the splat's archetype besides the hero's
+    // The counter's font, the foot soldiers' files and the splat's archetype besides the hero's
     // content.
     void SetUp() override;
 
+    void CopyGameFile(const std::string& relative);
     Kiv::EnemySM* MachineOf(const std::string& name) const;
     int HealthOf(const std::string& name) const;
     std::string StateOf(const std::string& name) const;

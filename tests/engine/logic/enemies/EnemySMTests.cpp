@@ -7,6 +7,7 @@
 #include "engine/audio/Sound.hpp"
 #include "engine/gfx/components/ParticleEmitter.hpp"
 #include "engine/gfx/components/Renderable.hpp"
+#include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/enemies/AwakeEnemies.hpp"
 #include "engine/logic/enemies/EnemyStates.hpp"
 #include "engine/logic/player/Health.hpp"
@@ -56,6 +57,8 @@ protected:
     {
         Object(name)->GetComponent<TransformComp>()->Local().position = position;
     }
+    // Its walking speed as one step of drag leaves it.
+    float Walk(const std::string& name) const { return MachineOf(name)->Speed.value * 0.99f; }
     glm::vec3 VelocityOf(const std::string& name) const
     {
         return Object(name)->GetComponent<RigidBody>()->mVelocity.value;
@@ -178,7 +181,9 @@ TEST_F(Soldiers, ASeekerWalksToTheHeroFacingItsWayAndStrikesWithinReach)
     LoadAndSettle(CombatRoom({Soldier(600, 100, "filemon")}));
     ASSERT_TRUE(PutInState("filemon", "EnemySeek", 200));
     engine.Step();
-    EXPECT_NEAR(VelocityOf("filemon").x, -170.0f * 0.99f, 0.01f); // after one step of drag
+    EXPECT_NEAR(VelocityOf("filemon").x, -Walk("filemon"), 0.01f);
+    // Walking left, it faces left (the skeleton faces right unflipped).
+    EXPECT_TRUE(MachineOf("filemon")->Skeleton()->mbSpriteFlipX.value);
     ASSERT_TRUE(StepUntil([&] { return StateOf("filemon") == "EnemyAttack"; }, 300));
     EXPECT_LE(std::abs(PositionOf("filemon").x - Position().x), 131.0f);
     EXPECT_FLOAT_EQ(VelocityOf("filemon").x, 0.0f);
@@ -198,7 +203,7 @@ TEST_F(Soldiers, AHeroFourHundredAboveIsWaitedForAndOneUnitLowerIsWalkedTo)
     Pin(glm::vec3(0, ground.y + 399.0f, 1.5f));
     engine.Step();
     EXPECT_EQ(StateOf("filemon"), "EnemySeek");
-    EXPECT_NEAR(VelocityOf("filemon").x, -170.0f * 0.99f, 0.01f); // after one step of drag
+    EXPECT_NEAR(VelocityOf("filemon").x, -Walk("filemon"), 0.01f);
 
     Place("filemon", glm::vec3(100, ground.y, ground.z));
     Pin(glm::vec3(0, ground.y + 400.0f, 1.5f));
@@ -225,7 +230,7 @@ TEST_F(Soldiers, AWallBetweenStopsTheWalkAndAWallBehindTheHeroDoesNot)
     EXPECT_EQ(StateOf("blocked"), "EnemyStay");
     EXPECT_FLOAT_EQ(VelocityOf("blocked").x, 0.0f);
     EXPECT_EQ(StateOf("free"), "EnemySeek");
-    EXPECT_NEAR(VelocityOf("free").x, 170.0f * 0.99f, 0.01f); // after one step of drag
+    EXPECT_NEAR(VelocityOf("free").x, Walk("free"), 0.01f);
 }
 
 TEST_F(Soldiers, TheRearOfTwoInALineHaltsBehindTheFront)
@@ -235,7 +240,7 @@ TEST_F(Soldiers, TheRearOfTwoInALineHaltsBehindTheFront)
     Place("front", glm::vec3(400, PositionOf("front").y, PositionOf("front").z));
     Place("rear", glm::vec3(520, PositionOf("rear").y, PositionOf("rear").z));
     engine.Step();
-    EXPECT_NEAR(VelocityOf("front").x, -170.0f * 0.99f, 0.01f); // after one step of drag
+    EXPECT_NEAR(VelocityOf("front").x, -Walk("front"), 0.01f);
     EXPECT_FLOAT_EQ(VelocityOf("rear").x, 0.0f);
 }
 
