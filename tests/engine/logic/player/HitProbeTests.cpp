@@ -4,20 +4,44 @@
 #include "../enemies/CombatRig.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/enemies/EnemySM.hpp"
+#include "engine/logic/level/BreakableDoor.hpp"
+#include "engine/logic/level/CameraLogic.hpp"
 #include "engine/logic/player/ComboCounter.hpp"
 #include "engine/logic/player/PlayerAttackStates.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "scenegen/SceneBuilder.hpp"
 
 #include <SDL.h>
 
 using namespace Kiv;
 using namespace CombatTest;
+using SceneGen::Comp;
+using SceneGen::Obj;
 
 namespace
 {
+// A soldier without one of its components.
+json Without(json soldier, const std::string& typeName)
+{
+    json comps = json::array();
+    for (json& comp : soldier["comps"])
+        if (comp["__type"] != typeName) comps.push_back(comp);
+    soldier["comps"] = comps;
+    return soldier;
+}
+
+// A thing the hero can strike that is not a creature, with a collider 60 wide standing at x.
+Obj Struck(const std::string& name, float x)
+{
+    return Obj(name)
+        .Add(SceneGen::Transform(x, 100, 0.5f, 60, 200))
+        .Add(Comp("Kiv::AABBCollision", {{"collision_type", "Trigger"}, {"mGhost", true}}));
+}
+
 double TimeScale()
 {
     return FrameRateController::Instance()->timeScale;
@@ -189,4 +213,47 @@ TEST_F(HitProbe, PressingJStrikesTheEnemyInFrontWithTheHerosOwnAnimation)
     ASSERT_TRUE(StepUntil([&] { return StateOf("target") == "Hurt"; }, 10));
     // The press counted once for the developer key and once for the hit.
     EXPECT_EQ(Landed(), 2);
+}
+
+TEST_F(HitProbe, CreaturesLackingAPartAreStruckAsFarAsTheirPartsAllow)
+{
+    LoadAndSettle(CombatRoom({Without(Soldier(100, 100, "unmoved"), "Kiv::RigidBody"),
+                              Without(Soldier(150, 100, "lifeless"), "Kiv::Health"),
+                              Without(Soldier(200, 100, "mindless"), "Kiv::EnemySM")}));
+    ASSERT_TRUE(PutInState("unmoved", "Dummy") && PutInState("lifeless", "Dummy"));
+    Hit("2_MC_Combo_A");
+    EXPECT_EQ(HealthOf("unmoved"), 90);
+    EXPECT_FLOAT_EQ(PushOn("lifeless"), 10000.0f);
+    // Without a machine there is nothing to hurt; the hit still counts.
+    EXPECT_EQ(HealthOf("mindless"), 100);
+    EXPECT_FLOAT_EQ(PushOn("mindless"), 10000.0f);
+    EXPECT_EQ(Landed(), 2);
+}
+
+TEST_F(HitProbe, DoorsAndContainersInReachAreStruck)
+{
+    LoadAndSettle(CombatRoom(
+        {Struck("DropeableContainer", 100).Add(Comp("Kiv::Sprite")).Add(Comp("Kiv::DropeableComp")),
+         Struck("door", 200).Tag("Door").Add(Comp("Kiv::BreakableDoor")),
+         Struck("plain_door", 250).Tag("Door")}));
+    Hit("4_MC_Combo_AAA");
+    GameObject* container = engine.Find("DropeableContainer");
+    EXPECT_FALSE(container->GetComponent<Sprite>()->mbIsEnabled.value);
+    EXPECT_TRUE(container->GetComponent<DropeableComp>()->HasDropped());
+    EXPECT_TRUE(engine.Find("door")->GetComponent<BreakableDoor>()->IsCracked());
+    EXPECT_EQ(Landed(), 0) << "only creatures count as landed hits";
+}
+
+TEST_F(HitProbe, TheChargedHitShakesTheLevelCamera)
+{
+    LoadAndSettle(CombatRoom({Obj("main_cam")
+                                  .Add(SceneGen::Transform(0, 0, 10, 1, 1))
+                                  .Add(Comp("Kiv::Camera"))
+                                  .Add(Comp("Kiv::CameraLogic")),
+                              Soldier(200, 100, "right")}));
+    ASSERT_TRUE(PutInState("right", "Dummy"));
+    ChargeOf(1.0f);
+    Hit("5_AB_Combo_no_root_no_charge");
+    EXPECT_GT(engine.Find("main_cam")->GetComponent<CameraLogic>()->ShakeFramesLeft(), 0);
+    EXPECT_EQ(HealthOf("right"), 80);
 }
