@@ -39,60 +39,29 @@ json HitSparks(float chestHeight)
 {
     const json gold = ColorJson(1.0f, 0.9f, 0.55f, 1.0f);
     const json faded = ColorJson(1.0f, 0.55f, 0.2f, 0.0f);
-    json settings = {{"MaxActiveCount", 0},
-                     {"EmitRate", -1},
-                     {"UsePhysics", true},
-                     {"AnimateProps", true},
-                     {"AnimatePhxProps", true},
-                     {"LockRot", false},
-                     {"LifeRangeStart", 0.15},
-                     {"LifeRangeEnd", 0.4},
-                     {"ColorRangeStartMin", gold},
-                     {"ColorRangeStartMax", gold},
-                     {"ColorRangeEndMin", faded},
-                     {"ColorRangeEndMax", faded},
-                     {"VelRangeStartMin", Vec2(250, 60)},
-                     {"VelRangeStartMax", Vec2(650, 380)},
-                     {"VelRangeEndMin", Vec2(40, -260)},
-                     {"VelRangeEndMax", Vec2(120, -120)},
-                     {"AngVelRangeStartMin", -6.0},
-                     {"AngVelRangeStartMax", 6.0},
-                     {"AngVelRangeEndMin", 0.0},
-                     {"AngVelRangeEndMax", 0.0},
-                     {"DragRangeStartMin", 1.0},
-                     {"DragRangeStartMax", 1.0},
-                     {"DragRangeEndMin", 1.0},
-                     {"DragRangeEndMax", 1.0},
-                     {"AngDragRangeStartMin", 0.0},
-                     {"AngDragRangeStartMax", 0.0},
-                     {"AngDragRangeEndMin", 0.0},
-                     {"AngDragRangeEndMax", 0.0},
-                     {"ScaleRangeStartMin", Vec2(22, 22)},
-                     {"ScaleRangeStartMax", Vec2(34, 34)},
-                     {"ScaleRangeEndMin", Vec2(6, 6)},
-                     {"ScaleRangeEndMax", Vec2(10, 10)},
-                     {"RotRangeStartMin", 0.0},
-                     {"RotRangeStartMax", 6.28},
-                     {"RotRangeEndMin", 0.0},
-                     {"RotRangeEndMax", 0.0},
-                     {"EmitShapeType", 1},
-                     {"ShapeSize", Vec2(30, 40)},
-                     {"ShapeOffset", Vec2(0, chestHeight)},
-                     {"ShapeFill", true},
-                     {"ShapeAngleStart", 0.0},
-                     {"ShapeAngleEnd", 0.0},
-                     {"LineStart", Vec2(0, 0)},
-                     {"LineEnd", Vec2(0, 0)},
-                     {"SpriteAnim",
-                      {{"delays", json::array()},
-                       {"duration", 0.0},
-                       {"framecount", 0},
-                       {"frames", json::array()},
-                       {"name", ""}}},
-                     {"UsingAnim", false}};
-    return Comp(
-        "Kiv::ParticleEmitter",
-        {{"filename", kSparkPicture}, {"m_my_blending", 1}, {"mEmitProperties", std::move(settings)}});
+    const json settings = EmitterSettings({{"MaxActiveCount", 0},
+                                           {"LifeRangeStart", 0.15},
+                                           {"LifeRangeEnd", 0.4},
+                                           {"ColorRangeStartMin", gold},
+                                           {"ColorRangeStartMax", gold},
+                                           {"ColorRangeEndMin", faded},
+                                           {"ColorRangeEndMax", faded},
+                                           {"VelRangeStartMin", Vec2(250, 60)},
+                                           {"VelRangeStartMax", Vec2(650, 380)},
+                                           {"VelRangeEndMin", Vec2(40, -260)},
+                                           {"VelRangeEndMax", Vec2(120, -120)},
+                                           {"AngVelRangeStartMin", -6.0},
+                                           {"AngVelRangeStartMax", 6.0},
+                                           {"ScaleRangeStartMin", Vec2(22, 22)},
+                                           {"ScaleRangeStartMax", Vec2(34, 34)},
+                                           {"ScaleRangeEndMin", Vec2(6, 6)},
+                                           {"ScaleRangeEndMax", Vec2(10, 10)},
+                                           {"RotRangeStartMax", 6.28},
+                                           {"EmitShapeType", 1},
+                                           {"ShapeSize", Vec2(30, 40)},
+                                           {"ShapeOffset", Vec2(0, chestHeight)}});
+    return Comp("Kiv::ParticleEmitter",
+                {{"filename", kSparkPicture}, {"m_my_blending", 1}, {"mEmitProperties", settings}});
 }
 
 struct SoldierTuning
@@ -282,21 +251,6 @@ json DummyMain()
     return Space("Main", 2, std::move(objects));
 }
 
-json DummyBackground()
-{
-    json objects = json::array();
-    objects.push_back(Obj("bg_cam")
-                          .Add(Transform(0, 0, 10, 1, 1))
-                          .Add(Comp("Kiv::Camera", {{"mViewRect", Vec2(2600, 1462.5f)}})));
-    objects.push_back(Obj("sky")
-                          .Add(Transform(0, 0, -10, 2600, 1462.5f))
-                          .Add(Comp("Kiv::Renderable", {{"filename", "Resources/Sprites/Demo/sky.png"}})));
-    objects.push_back(Obj("hills")
-                          .Add(Transform(0, -300, -5, 2600, 500))
-                          .Add(Comp("Kiv::Renderable", {{"filename", "Resources/Sprites/Demo/hills.png"},
-                                                        {"mRowsCols", Vec2(2, 1)}})));
-    return Space("Background", 3, std::move(objects));
-}
 } // namespace
 
 void AddCombatContent(Content& content)
@@ -313,7 +267,7 @@ void AddCombatContent(Content& content)
             if (std::find(textures.begin(), textures.end(), texture) == textures.end())
                 textures.push_back(texture);
     content.scenes["combat_dummy"] =
-        Scene("combat_dummy", {HudSpace(), DummyMain(), DummyBackground()}, ResourceList(textures));
+        Scene("combat_dummy", {HudSpace(), DummyMain(), ScenerySpace()}, ResourceList(textures));
     SetCreatureCollisions(content);
 }
 

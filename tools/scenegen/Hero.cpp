@@ -213,7 +213,9 @@ json CourseMain()
     return Space("Main", 2, std::move(objects));
 }
 
-json CourseBackground()
+} // namespace
+
+json ScenerySpace()
 {
     json objects = json::array();
     objects.push_back(Obj("bg_cam")
@@ -226,6 +228,9 @@ json CourseBackground()
                           .Add(Picture("Resources/Sprites/Demo/hills.png", 2, 1)));
     return Space("Background", 3, std::move(objects));
 }
+
+namespace
+{
 
 // The meter's stage, top left, on the object PlayerSM looks for.
 json CourseHud()
@@ -250,7 +255,7 @@ void AddHeroContent(Content& content)
     for (int stage = 0; stage <= 4; ++stage)
         textures.push_back("Resources/Sprites/HUD/Stage" + std::to_string(stage) + ".png");
     content.scenes["hero_course"] =
-        Scene("hero_course", {CourseHud(), CourseMain(), CourseBackground()}, ResourceList(textures));
+        Scene("hero_course", {CourseHud(), CourseMain(), ScenerySpace()}, ResourceList(textures));
     SetCollisionResponse(content, kHeroTag, kTerrainTag, kCollision);
     SetCollisionResponse(content, kHeroTag, kTriggerTag, kGhost);
     SetCollisionResponse(content, kHeroTag, kHeroTag, kNoCollision);

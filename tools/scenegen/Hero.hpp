@@ -30,6 +30,9 @@ json PlayerShadowComp();
 // The textures the hero's components take from the scene's resource list.
 std::vector<std::string> HeroTextures();
 
+// The sky and hills behind a one-screen level, in the space "Background" (layer 3) with its camera.
+json ScenerySpace();
+
 // A solid block centred at (x, y) of size w x h, drawn with a picture tiled every `tile` units.
 // Tagged "Floor" and "Ground" by default (a floor the hero stands on and idles on).
 Obj SolidBlock(const std::string& name, float x, float y, float w, float h,

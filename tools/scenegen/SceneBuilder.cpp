@@ -23,6 +23,51 @@ json ColorJson(float r, float g, float b, float a)
     return {{"red", r}, {"green", g}, {"blue", b}, {"alpha", a}};
 }
 
+json EmitterSettings(const json& changes)
+{
+    const json white = ColorJson(1, 1, 1, 1);
+    json settings = {{"MaxActiveCount", 100},
+                     {"EmitRate", -1},
+                     {"UsePhysics", true},
+                     {"AnimateProps", true},
+                     {"AnimatePhxProps", true},
+                     {"LockRot", false},
+                     {"LifeRangeStart", 0.0},
+                     {"LifeRangeEnd", 2.0},
+                     {"ColorRangeStartMin", white},
+                     {"ColorRangeStartMax", white},
+                     {"ColorRangeEndMin", white},
+                     {"ColorRangeEndMax", white},
+                     {"EmitShapeType", 0},
+                     {"ShapeFill", true},
+                     {"UsingAnim", false},
+                     {"SpriteAnim",
+                      {{"name", ""},
+                       {"duration", 0.0},
+                       {"framecount", 0},
+                       {"frames", json::array()},
+                       {"delays", json::array()}}}};
+    for (const char* key : {"VelRangeStartMin", "VelRangeStartMax", "VelRangeEndMin", "VelRangeEndMax",
+                            "ShapeOffset", "LineStart", "LineEnd"})
+        settings[key] = Vec2(0, 0);
+    for (const char* key : {"ScaleRangeStartMin", "ScaleRangeStartMax"})
+        settings[key] = Vec2(3, 3);
+    for (const char* key : {"ScaleRangeEndMin", "ScaleRangeEndMax"})
+        settings[key] = Vec2(30, 30);
+    settings["ShapeSize"] = Vec2(1, 1);
+    for (const char* key :
+         {"AngVelRangeStartMin", "AngVelRangeStartMax", "AngVelRangeEndMin", "AngVelRangeEndMax",
+          "AngDragRangeStartMin", "AngDragRangeStartMax", "AngDragRangeEndMin", "AngDragRangeEndMax",
+          "RotRangeStartMin", "RotRangeStartMax", "RotRangeEndMin", "RotRangeEndMax", "ShapeAngleStart",
+          "ShapeAngleEnd"})
+        settings[key] = 0.0;
+    for (const char* key : {"DragRangeStartMin", "DragRangeStartMax", "DragRangeEndMin", "DragRangeEndMax"})
+        settings[key] = 1.0;
+    for (const auto& [key, value] : changes.items())
+        settings[key] = value;
+    return settings;
+}
+
 json Comp(const std::string& typeName, json properties)
 {
     json component = properties.is_object() ? std::move(properties) : json::object();

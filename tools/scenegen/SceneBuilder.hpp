@@ -20,6 +20,10 @@ json Transform3D(float x, float y, float z = 0.0f, float sx = 100.0f, float sy =
 // A Color record {"red","green","blue","alpha"}.
 json ColorJson(float r, float g, float b, float a = 1.0f);
 
+// A ParticleEmitter's whole "mEmitProperties" record (the emitter reads every key): the engine's
+// defaults, with the keys given in changes replaced.
+json EmitterSettings(const json& changes = json::object());
+
 // A component: "__type" and the given properties (only the keys that differ from the defaults).
 json Comp(const std::string& typeName, json properties = json::object());
 // "Kiv::TransformComp" with "mLocal".
