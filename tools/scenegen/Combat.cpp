@@ -18,21 +18,6 @@ constexpr const char* kSparkPicture = "Resources/Sprites/Enemies/hit_spark.png";
 constexpr const char* kShadowPicture = "Resources/Sprites/light2.png";
 constexpr const char* kSplatSheet = "Resources/Sprites/HUD/health_splat.png";
 
-json Sound(const std::string& name, const std::string& file, float volume)
-{
-    return {{"sound_val",
-             {{"name", name},
-              {"filename", "Resources/Audio/" + file},
-              {"volume", volume},
-              {"paused", false},
-              {"playAtStart", false},
-              {"looping", 0},
-              {"reverb", 0},
-              {"wet", 1.0f},
-              {"sfx", true},
-              {"positions", nullptr}}}};
-}
-
 // Sparks thrown when the creature is struck: none until Health sets how many, flying toward the
 // hero's side (Health turns the x ranges that way) from the creature's chest.
 json HitSparks(float chestHeight)
@@ -100,8 +85,8 @@ Obj FootSoldier(const std::string& name, float x, float y, const std::string& sk
                                    {"maxDistance", 4000.0f},
                                    {"data",
                                     {{"sounds",
-                                      {Sound("rattle", soundPrefix + "_rattle.wav", 0.3f),
-                                       Sound("hurt", soundPrefix + "_hurt.wav", 0.6f)}}}}}))
+                                      {EmitterSound("rattle", soundPrefix + "_rattle.wav", 0.3f),
+                                       EmitterSound("hurt", soundPrefix + "_hurt.wav", 0.6f)}}}}}))
         .Add(Comp("Kiv::PlayerShadow",
                   {{"shadowcolour", ColorJson(0, 0, 0, 0.5f)}, {"filename", kShadowPicture}}))
         .Add(Comp("Kiv::EnemySM", {{"PlayerKnockback", tuning.heroPush},

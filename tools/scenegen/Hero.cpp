@@ -37,21 +37,6 @@ json Picture(const std::string& file, float repeatX = 1.0f, float repeatY = 1.0f
         {{"filename", file}, {"mRowsCols", Vec2(repeatX, repeatY)}, {"m_modul_col", std::move(colour)}});
 }
 
-// One sound of the hero's list: a file under Resources/Audio, heard when played.
-json HeroSound(const std::string& name, const std::string& file, float volume, int loops = 0)
-{
-    return {{"sound_val",
-             {{"name", name},
-              {"filename", "Resources/Audio/" + file},
-              {"volume", volume},
-              {"paused", false},
-              {"playAtStart", false},
-              {"looping", loops},
-              {"reverb", 0},
-              {"wet", 1.0f},
-              {"sfx", true},
-              {"positions", nullptr}}}};
-}
 } // namespace
 
 json PlayerSMComp()
@@ -95,22 +80,22 @@ json PlayerSMComp()
 
 json HeroEmitterComp()
 {
-    const json sounds = {HeroSound("breath", "sfx_hero_breath.wav", 0.3f),
-                         HeroSound("step", "sfx_hero_step.wav", 0.35f),
-                         HeroSound("hit", "sfx_hero_hit.wav", 0.6f),
-                         HeroSound("swing_a", "sfx_hero_swing_a.wav", 0.5f),
-                         HeroSound("swing_b", "sfx_hero_swing_b.wav", 0.5f),
-                         HeroSound("jump", "sfx_hero_jump.wav", 0.4f),
-                         HeroSound("dash", "sfx_hero_dash.wav", 0.3f),
-                         HeroSound("prayer", "hero_prayer.wav", 0.5f, -1),
-                         HeroSound("prayer_chime", "sfx_hero_prayer_chime.wav", 0.5f),
-                         HeroSound("hit_2", "sfx_hero_hit_2.wav", 0.6f),
-                         HeroSound("hit_3", "sfx_hero_hit_3.wav", 0.7f),
-                         HeroSound("wall_slide", "sfx_hero_wall_slide.wav", 0.4f, -1),
-                         HeroSound("wall_jump", "sfx_hero_wall_jump.wav", 0.4f),
-                         HeroSound("swing_c", "sfx_hero_swing_c.wav", 0.5f),
-                         HeroSound("swing_d", "sfx_hero_swing_d.wav", 0.5f),
-                         HeroSound("charged_impact", "sfx_hero_charged_impact.wav", 0.8f)};
+    const json sounds = {EmitterSound("breath", "sfx_hero_breath.wav", 0.3f),
+                         EmitterSound("step", "sfx_hero_step.wav", 0.35f),
+                         EmitterSound("hit", "sfx_hero_hit.wav", 0.6f),
+                         EmitterSound("swing_a", "sfx_hero_swing_a.wav", 0.5f),
+                         EmitterSound("swing_b", "sfx_hero_swing_b.wav", 0.5f),
+                         EmitterSound("jump", "sfx_hero_jump.wav", 0.4f),
+                         EmitterSound("dash", "sfx_hero_dash.wav", 0.3f),
+                         EmitterSound("prayer", "hero_prayer.wav", 0.5f, -1),
+                         EmitterSound("prayer_chime", "sfx_hero_prayer_chime.wav", 0.5f),
+                         EmitterSound("hit_2", "sfx_hero_hit_2.wav", 0.6f),
+                         EmitterSound("hit_3", "sfx_hero_hit_3.wav", 0.7f),
+                         EmitterSound("wall_slide", "sfx_hero_wall_slide.wav", 0.4f, -1),
+                         EmitterSound("wall_jump", "sfx_hero_wall_jump.wav", 0.4f),
+                         EmitterSound("swing_c", "sfx_hero_swing_c.wav", 0.5f),
+                         EmitterSound("swing_d", "sfx_hero_swing_d.wav", 0.5f),
+                         EmitterSound("charged_impact", "sfx_hero_charged_impact.wav", 0.8f)};
     return Comp("Kiv::Emitter", {{"Music", false}, {"maxDistance", 4000.0f}, {"data", {{"sounds", sounds}}}});
 }
 

@@ -68,6 +68,21 @@ json EmitterSettings(const json& changes)
     return settings;
 }
 
+json EmitterSound(const std::string& name, const std::string& file, float volume, int loops)
+{
+    return {{"sound_val",
+             {{"name", name},
+              {"filename", "Resources/Audio/" + file},
+              {"volume", volume},
+              {"paused", false},
+              {"playAtStart", false},
+              {"looping", loops},
+              {"reverb", 0},
+              {"wet", 1.0f},
+              {"sfx", true},
+              {"positions", nullptr}}}};
+}
+
 json Comp(const std::string& typeName, json properties)
 {
     json component = properties.is_object() ? std::move(properties) : json::object();

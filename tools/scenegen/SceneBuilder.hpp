@@ -24,6 +24,10 @@ json ColorJson(float r, float g, float b, float a = 1.0f);
 // defaults, with the keys given in changes replaced.
 json EmitterSettings(const json& changes = json::object());
 
+// One sound of an Emitter's list: a file under Resources/Audio, an effect heard when played, looping
+// `loops` times more (-1: for good).
+json EmitterSound(const std::string& name, const std::string& file, float volume, int loops = 0);
+
 // A component: "__type" and the given properties (only the keys that differ from the defaults).
 json Comp(const std::string& typeName, json properties = json::object());
 // "Kiv::TransformComp" with "mLocal".
