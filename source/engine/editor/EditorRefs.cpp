@@ -9,11 +9,6 @@ namespace Kiv
 {
 namespace
 {
-unsigned CurrentGeneration()
-{
-    return Scene::Instance()->GetGeneration();
-}
-
 void Collect(GameObject* object, std::unordered_map<int, GameObject*>& wanted, std::size_t& left)
 {
     auto it = wanted.find(object->GetId());
@@ -29,36 +24,6 @@ void Collect(GameObject* object, std::unordered_map<int, GameObject*>& wanted, s
     }
 }
 } // namespace
-
-void ObjectRef::Set(const GameObject* object)
-{
-    mbSet = object != nullptr;
-    mId = object ? object->GetId() : 0;
-    mGeneration = CurrentGeneration();
-}
-
-bool ObjectRef::IsSet() const
-{
-    return mbSet && mGeneration == CurrentGeneration();
-}
-
-GameObject* ObjectRef::Get()
-{
-    if (!IsSet())
-    {
-        mbSet = false;
-        return nullptr;
-    }
-    GameObject* object = Scene::Instance()->FindObjectById(mId);
-    if (!object) mbSet = false;
-    return object;
-}
-
-bool ObjectRef::Is(const GameObject* object) const
-{
-    if (!object) return !IsSet();
-    return IsSet() && object->GetId() == mId;
-}
 
 void ComponentRef::Set(const IComp* component)
 {

@@ -1,9 +1,11 @@
 #pragma once
 // How the editor keeps hold of objects and components across frames: by id within the scene's
-// current world, never by address. Undo rebuilds objects, spaces are removed, scenes load and play
-// mode stops, all without telling anyone; a reference found again each time it is used is either
-// the live object or nothing, and one kept from an earlier world (ids start again on every load)
-// is nothing.
+// current world (ObjectRef), never by address. Undo rebuilds objects, spaces are removed, scenes
+// load and play mode stops, all without telling anyone; a reference found again each time it is
+// used is either the live object or nothing, and one kept from an earlier world (ids start again on
+// every load) is nothing.
+#include "engine/manager/ObjectRef.hpp"
+
 #include <string>
 #include <vector>
 
@@ -12,27 +14,6 @@ namespace Kiv
 
 class GameObject;
 class IComp;
-
-class ObjectRef
-{
-public:
-    ObjectRef() = default;
-    explicit ObjectRef(const GameObject* object) { Set(object); }
-
-    void Set(const GameObject* object);
-    void Reset() { mbSet = false; }
-    // The object as it is now, or null (and the reference forgets it) once it is gone.
-    GameObject* Get();
-    // Whether this reference names that object (a null object matches an empty reference).
-    bool Is(const GameObject* object) const;
-    bool IsSet() const;
-    int Id() const { return mId; }
-
-private:
-    int mId = 0;
-    unsigned mGeneration = 0;
-    bool mbSet = false;
-};
 
 // A component kept as its owner and its position among the owner's components, checked against
 // its type name.
