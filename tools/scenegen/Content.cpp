@@ -18,6 +18,7 @@ Content AllContent()
     AddEngineContent(content);
     AddHeroContent(content);
     AddMenusContent(content);
+    AddPropsContent(content);
     return content;
 }
 

@@ -39,6 +39,9 @@ void AddHeroContent(Content& content);
 // The menu spaces' files and the title screen (Menus.cpp).
 void AddMenusContent(Content& content);
 
+// The level props, the story's stages and the intro (Props.cpp).
+void AddPropsContent(Content& content);
+
 // Every family's content.
 Content AllContent();
 

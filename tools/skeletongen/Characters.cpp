@@ -255,6 +255,9 @@ const std::vector<std::pair<std::string, Maker>>& Makers()
         {"test_rig", testRig},
         {"demo_hero", demoHero},
         {"hero", hero},
+        {"intro", intro},
+        {"credits", credits},
+        {"final_anim", finalAnim},
     };
     return makers;
 }

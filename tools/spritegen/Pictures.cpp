@@ -243,6 +243,8 @@ std::vector<Picture> AllPictures()
         pictures.push_back(std::move(picture));
     for (Picture& picture : MenuPictures())
         pictures.push_back(std::move(picture));
+    for (Picture& picture : PropsPictures())
+        pictures.push_back(std::move(picture));
     return pictures;
 }
 

@@ -31,6 +31,8 @@ struct Picture
 
 // The menu pictures (Menus.cpp).
 std::vector<Picture> MenuPictures();
+// The level props' pictures (Props.cpp), under "Props/".
+std::vector<Picture> PropsPictures();
 
 // Every picture, in the order they are written.
 std::vector<Picture> AllPictures();

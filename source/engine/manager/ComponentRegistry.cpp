@@ -13,6 +13,18 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/BreakableDoor.hpp"
+#include "engine/logic/level/CreateSpaceAnimComp.hpp"
+#include "engine/logic/level/CreditsLogic.hpp"
+#include "engine/logic/level/DayNightLogic.hpp"
+#include "engine/logic/level/DoorComp.hpp"
+#include "engine/logic/level/DoorLogic.hpp"
+#include "engine/logic/level/LeverComp.hpp"
+#include "engine/logic/level/MapLogic.hpp"
+#include "engine/logic/level/PulsateComp.hpp"
+#include "engine/logic/level/SpiraLogic.hpp"
+#include "engine/logic/level/StartAnimMgr.hpp"
+#include "engine/logic/level/TextLogic.hpp"
 #include "engine/logic/level/RespawnLogic.hpp"
 #include "engine/logic/level/WaterRespawn.hpp"
 #include "engine/logic/player/Health.hpp"
@@ -50,6 +62,7 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Text>();
     factory.Register<SpaceRenderComp>();
     factory.Register<SpacePauseComp>();
+    factory.Register<LeverComp>();
     factory.Register<UI::MenuElement>();
     factory.Register<UI::ScaleOnHover>();
     factory.Register<UI::ToggleStateOnPress>();
@@ -72,13 +85,28 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<DropeableComp>();
+    factory.Register<PulsateComp>();
+    factory.Register<DoorLogic>();
     factory.Register<Health>();
+    factory.Register<BreakableDoor>();
     factory.Register<RespawnLogic>();
+    factory.Register<DayNightLogic>();
     factory.Register<ShadowLogic>();
+    factory.Register<TextLogic>();
     factory.Register<WaterRespawn>();
+    factory.Register<SpiraLogic>();
     factory.Register<PlayerShadow>();
     factory.Register<ResetHealth>();
+    factory.Register<MapLogic>();
+    factory.Register<DoorComp>();
+    factory.Register<CreateSpaceAnimComp>();
     factory.Register<WaterCheckpoint>();
+    factory.Register<DoorSpriteChild>();
+    factory.Register<StartAnimMgr>();
+    factory.Register<CreditsLogic>();
+    factory.Register<ATKAnimLogic>();
+    factory.Register<FinalAnimLogic>();
     factory.Register<MusicMgr>();
 }
 
