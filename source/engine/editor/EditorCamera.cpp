@@ -64,7 +64,7 @@ void Editor_Camera::SetFocusedSpace(int layer)
 
 void Editor_Camera::SetSelectedObject(GameObject* object)
 {
-    if (!mSelected.Is(object)) mSelected.Set(object);
+    if (!mSelected.Refers(object)) mSelected.Set(object);
 }
 
 } // namespace Kiv

@@ -1,9 +1,9 @@
 #pragma once
 // How the editor keeps hold of objects and components across frames: by id within the scene's
-// current world, never by address. Undo rebuilds objects, spaces are removed, scenes load and play
-// mode stops, all without telling anyone; a reference found again each time it is used is either
-// the live object or nothing, and one kept from an earlier world (ids start again on every load)
-// is nothing.
+// current world (ObjectRef), never by address. Undo rebuilds objects, spaces are removed, scenes
+// load and play mode stops, all without telling anyone; a reference found again each time it is
+// used is either the live object or nothing, and one kept from an earlier world (ids start again on
+// every load) is nothing.
 #include "engine/manager/ObjectRef.hpp"
 
 #include <string>

@@ -7,49 +7,39 @@ namespace Kiv
 {
 namespace
 {
-unsigned CurrentGeneration()
+GameObject* Alive(GameObject* object)
 {
-    return Scene::Exists() ? Scene::Instance()->GetGeneration() : 0;
+    return object && !object->IsDestroyPending() ? object : nullptr;
 }
 } // namespace
 
 void ObjectRef::Set(const GameObject* object)
 {
-    mbSet = object != nullptr;
-    mId = object ? object->GetId() : 0;
-    mGeneration = CurrentGeneration();
+    mId = object ? object->GetId() : kNone;
+    mGeneration = Scene::Exists() ? Scene::Instance()->GetGeneration() : 0;
 }
 
-bool ObjectRef::IsSet() const
+bool ObjectRef::SameWorld() const
 {
-    return mbSet && mGeneration == CurrentGeneration();
-}
-
-bool ObjectRef::Is(const GameObject* object) const
-{
-    if (!object) return !IsSet();
-    return IsSet() && object->GetId() == mId;
-}
-
-GameObject* ObjectRef::Checked(GameObject* found) const
-{
-    if (found && !found->IsDestroyPending()) return found;
-    mbSet = false;
-    return nullptr;
+    return Scene::Exists() && Scene::Instance()->GetGeneration() == mGeneration;
 }
 
 GameObject* ObjectRef::Get() const
 {
-    if (!IsSet() || !Scene::Exists()) return Checked(nullptr);
-    return Checked(Scene::Instance()->FindObjectById(mId));
+    if (!IsSet() || !SameWorld()) return nullptr;
+    return Alive(Scene::Instance()->FindObjectById(mId));
+}
+
+bool ObjectRef::Refers(const GameObject* object) const
+{
+    return object && IsSet() && SameWorld() && object->GetId() == mId;
 }
 
 GameObject* ObjectRef::GetIn(const GameObject* root) const
 {
-    if (!IsSet() || !root) return nullptr;
-    GameObject* found = root->GetId() == mId ? const_cast<GameObject*>(root) : root->FindChildById(mId);
-    // Not under this root says nothing of the rest of the scene: only a doomed object is forgotten.
-    return found ? Checked(found) : nullptr;
+    if (!IsSet() || !root || !SameWorld()) return nullptr;
+    if (root->GetId() == mId) return Alive(const_cast<GameObject*>(root));
+    return Alive(root->FindChildById(mId));
 }
 
 } // namespace Kiv

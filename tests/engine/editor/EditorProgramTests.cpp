@@ -26,25 +26,19 @@ bool IsActiveTitleBar(std::uint32_t rgb)
     return std::abs(r - 41) <= 3 && std::abs(g - 74) <= 3 && std::abs(b - 122) <= 3;
 }
 
-struct TitleBars
+// Rows of the capture where the inspector's title bar spans its window: it opens 420 pixels wide,
+// 10 from the right edge.
+int TitleBarRows(const KivTest::X11::Capture& capture)
 {
-    int pixels = 0;
-    int minX = 1 << 30;
-    int maxX = -1;
-};
-
-TitleBars FindTitleBars(const KivTest::X11::Capture& capture)
-{
-    TitleBars found;
+    int rows = 0;
     for (int y = 0; y < capture.height; ++y)
-        for (int x = 0; x < capture.width; ++x)
-            if (IsActiveTitleBar(capture.At(x, y)))
-            {
-                ++found.pixels;
-                found.minX = std::min(found.minX, x);
-                found.maxX = std::max(found.maxX, x);
-            }
-    return found;
+    {
+        int across = 0;
+        for (int x = std::max(0, capture.width - 430); x < capture.width - 10; ++x)
+            across += IsActiveTitleBar(capture.At(x, y));
+        rows += across >= 380;
+    }
+    return rows;
 }
 } // namespace
 
@@ -63,23 +57,21 @@ TEST(EditorProgram, TheExecutableWithTheEditorSwitchDrawsTheEditorWindowsOverThe
     ASSERT_NE(window, 0u) << "the game window never appeared";
 
     // The inspector, the last window made, has the focus: its title bar is ImGui's active blue,
-    // along the right edge of the window.
-    TitleBars bars;
-    KivTest::X11::Capture capture;
-    for (int attempt = 0; attempt < 300 && bars.pixels < 2000; ++attempt)
+    // at its place along the right edge of the window.
+    int rows = 0;
+    for (int attempt = 0; attempt < 100 && rows < 10; ++attempt)
     {
-        capture = KivTest::X11::CaptureWindow(window);
-        bars = FindTitleBars(capture);
-        if (bars.pixels < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        rows = TitleBarRows(KivTest::X11::CaptureWindow(window));
+        if (rows < 10) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_GE(bars.pixels, 2000) << "no editor window drawn";
-    EXPECT_GT(bars.minX, capture.width / 2);
+    EXPECT_GE(rows, 10) << "no editor window drawn";
 
     ASSERT_TRUE(KivTest::X11::RequestClose(window));
     EXPECT_EQ(KivTest::WaitForExit(pid, 60.0), 0);
     const json config = json::parse(KivTest::ReadFile(work / "editor.conf"));
     EXPECT_TRUE(config.at("mbDidEngineQuitSafely").get<bool>());
-    EXPECT_EQ(config.at("mPreviousSessionScene"), "demo");
+    const json project = json::parse(KivTest::ReadFile(work / "project_settings.conf"));
+    EXPECT_EQ(config.at("mPreviousSessionScene"), project.at("DefaultScene")) << "the scene the run opened";
 }
 
 // The child: an editor run on the level scene in the given folder that aborts in the middle of its

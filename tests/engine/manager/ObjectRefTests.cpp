@@ -48,7 +48,6 @@ TEST(ObjectRef, AnObjectOfAnEarlierWorldIsNoneEvenWhenItsIdIsTakenAgain)
     ASSERT_TRUE(engine.LoadScene("refs", scene));
     GameObject* again = Scene::Instance()->CreateObject("Main", "second");
     ASSERT_EQ(again->GetId(), ref.GetId()) << "ids start again with every load";
-    EXPECT_FALSE(ref.IsSet());
     EXPECT_EQ(ref.Get(), nullptr);
-    EXPECT_FALSE(ref.Is(again));
+    EXPECT_FALSE(ref.Refers(again));
 }

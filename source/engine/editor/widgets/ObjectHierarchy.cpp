@@ -382,9 +382,9 @@ void ObjectHierarchy::OnDestroyObject(Kiv_DestroyObjectEvent& event)
     selection.erase(std::remove(selection.begin(), selection.end(),
                                 static_cast<GenericDisplayable::NodeKey>(object->GetId())),
                     selection.end());
-    if (mCopiedObject.Is(object))
+    if (mCopiedObject.Refers(object))
         mCopiedObject.Reset();
-    else if (mViewedSpace.Is(object))
+    else if (mViewedSpace.Refers(object))
     {
         mViewedSpace.Reset();
         if (Editor_Camera::Exists()) Editor_Camera::Instance()->SetSelectedObject(nullptr);

@@ -20,7 +20,7 @@ using SceneGen::json;
 
 namespace
 {
-struct LevelRow
+struct TransitionRow
 {
     std::string type;
     std::string label;
@@ -29,12 +29,12 @@ struct LevelRow
     json setup = json::object();
 };
 
-std::ostream& operator<<(std::ostream& out, const LevelRow& row)
+std::ostream& operator<<(std::ostream& out, const TransitionRow& row)
 {
     return out << row.type << " / \"" << row.label << "\"";
 }
 
-std::vector<LevelRow> Rows()
+std::vector<TransitionRow> Rows()
 {
     const std::string camera = "Kiv::CameraLogic";
     const std::string door = "Kiv::ChangeLevelComp";
@@ -106,20 +106,20 @@ public:
     KivTest::ImGuiHarness ui{ImVec2(1600.0f, 1600.0f)};
 };
 
-class LevelPanels : public ::testing::TestWithParam<LevelRow>
+class TransitionPanels : public ::testing::TestWithParam<TransitionRow>
 {
 };
 
-TEST_P(LevelPanels, RowWritesItsOwnKey)
+TEST_P(TransitionPanels, RowWritesItsOwnKey)
 {
-    const LevelRow& row = GetParam();
+    const TransitionRow& row = GetParam();
     LevelPanel panel;
     IComp* component = panel.Load(row.type, row.setup);
     ASSERT_NE(component, nullptr);
     KivTest::ExpectRowWrites(panel.ui, *component, row.label, row.action, {row.key});
 }
 
-INSTANTIATE_TEST_SUITE_P(CameraAndTransitions, LevelPanels, ::testing::ValuesIn(Rows()));
+INSTANTIATE_TEST_SUITE_P(CameraAndTransitions, TransitionPanels, ::testing::ValuesIn(Rows()));
 
 TEST(LevelPanelSwitches, JumpAndTextRowsShowOnlyWithTheirSwitch)
 {

@@ -1,4 +1,4 @@
-// Doors between rooms through the frame-stepping fixture: leaving through a door, the arrival at
+// RoomDoors between rooms through the frame-stepping fixture: leaving through a door, the arrival at
 // the named door in the next room, the room-name timeline, and a next room that does not load.
 #include "TransitionRig.hpp"
 #include "support/EngineHarness.hpp"
@@ -44,11 +44,11 @@ json Room(const std::string& name, json level)
     return SceneGen::Scene(name, json::array({SceneGen::Space("Level", 1, std::move(level))}));
 }
 
-class Doors : public ::testing::Test
+class RoomDoors : public ::testing::Test
 {
 protected:
-    Doors() { NextDoorName().clear(); }
-    ~Doors() override { NextDoorName().clear(); }
+    RoomDoors() { NextDoorName().clear(); }
+    ~RoomDoors() override { NextDoorName().clear(); }
 
     // Room A: the player stands in the door "RDoor" to room B. Room B: the arrival door "LDoor".
     bool LoadRoomA(json rDoor = {{"nextlevel", "roomB"}, {"nextdoor", "LDoor"}})
@@ -68,7 +68,7 @@ protected:
     json arrival = json::object();
 };
 
-TEST_F(Doors, ThePlayerLeavesThroughADoorAndArrivesAtTheNamedDoor)
+TEST_F(RoomDoors, ThePlayerLeavesThroughADoorAndArrivesAtTheNamedDoor)
 {
     ASSERT_TRUE(LoadRoomA());
     engine.Step(); // the touch
@@ -92,7 +92,7 @@ TEST_F(Doors, ThePlayerLeavesThroughADoorAndArrivesAtTheNamedDoor)
     EXPECT_EQ(Quads("FadeOutSpace", "fadeout"), 0);
 }
 
-TEST_F(Doors, ADoorActsOnceAndNeverDoublesAPendingChange)
+TEST_F(RoomDoors, ADoorActsOnceAndNeverDoublesAPendingChange)
 {
     ASSERT_TRUE(LoadRoomA());
     ChangeSceneMgr::Instance()->RequestSceneChange("elsewhere", 10.0f);
@@ -109,7 +109,7 @@ TEST_F(Doors, ADoorActsOnceAndNeverDoublesAPendingChange)
     EXPECT_TRUE(ChangeSceneMgr::Instance()->pendingScene.empty()) << "the door does not fire again";
 }
 
-TEST_F(Doors, ARoomThatDoesNotLoadGivesThePlayerBack)
+TEST_F(RoomDoors, ARoomThatDoesNotLoadGivesThePlayerBack)
 {
     ASSERT_TRUE(LoadRoomA({{"nextlevel", "missing_room"}, {"nextdoor", "LDoor"}}));
     GameObject* player = engine.Find("Player");
@@ -125,7 +125,7 @@ TEST_F(Doors, ARoomThatDoesNotLoadGivesThePlayerBack)
     EXPECT_EQ(Quads("FadeInSpace", "fadein"), 1) << "and the room fades back in";
 }
 
-TEST_F(Doors, ADoorToANameThatIsNotPlainIsRefused)
+TEST_F(RoomDoors, ADoorToANameThatIsNotPlainIsRefused)
 {
     for (const char* bad : {"../roomB", "room B", "", "C:\\roomB"})
     {
@@ -138,7 +138,7 @@ TEST_F(Doors, ADoorToANameThatIsNotPlainIsRefused)
     }
 }
 
-TEST_F(Doors, ANextDoorNameWithoutADoorIsDropped)
+TEST_F(RoomDoors, ANextDoorNameWithoutADoorIsDropped)
 {
     ASSERT_TRUE(LoadRoomA({{"nextlevel", "roomB"}, {"nextdoor", "NoSuchDoor"}}));
     engine.Step(31);
@@ -154,7 +154,7 @@ TEST_F(Doors, ANextDoorNameWithoutADoorIsDropped)
     EXPECT_EQ(Position("Player"), glm::vec3(900.0f, 0.0f, 0.0f));
 }
 
-TEST_F(Doors, TheRoomNameWaitsFadesInStaysFadesOutAndGoes)
+TEST_F(RoomDoors, TheRoomNameWaitsFadesInStaysFadesOutAndGoes)
 {
     arrival = {{"display_text", true},   {"text", "Crypt"},         {"text_height", 200.0f},
                {"text_x_scale", 300.0f}, {"text_start_time", 1.0f}, {"text_fade_time", 0.5f},
@@ -193,7 +193,7 @@ TEST_F(Doors, TheRoomNameWaitsFadesInStaysFadesOutAndGoes)
     EXPECT_NE(Scene::Instance()->GetSpace(ChangeLevelComp::kTextSpace), nullptr) << "its space stays";
 }
 
-TEST_F(Doors, ARoomNameWithNothingToShowGetsNoHeightNotAnEndlessOne)
+TEST_F(RoomDoors, ARoomNameWithNothingToShowGetsNoHeightNotAnEndlessOne)
 {
     arrival = {{"display_text", true}, {"text", ""}, {"text_x_scale", 300.0f}, {"text_time", 1.0f}};
     ASSERT_TRUE(LoadRoomA());
