@@ -104,7 +104,7 @@ Obj FootSoldier(const std::string& name, float x, float y, const std::string& sk
 Obj CounterText()
 {
     return Obj("CounterText")
-        .Add(Transform(660, 370, 1, 110, 70))
+        .Add(Transform(660, 370, 1, 84, 64))
         .Add(Comp("Kiv::Text", {{"filename", "Resources/Fonts/DejaVuSans-Bold_s64_b512x512.png"},
                                 {"m_bitmap_height", 512},
                                 {"m_bitmap_width", 512},
