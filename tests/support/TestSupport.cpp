@@ -1,5 +1,6 @@
 #include "support/TestSupport.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -51,7 +52,11 @@ ScopedWorkingFolder::ScopedWorkingFolder(const std::filesystem::path& folder)
 
 ScopedWorkingFolder::~ScopedWorkingFolder()
 {
-    std::filesystem::current_path(mPrevious);
+    // A destructor must not throw: a folder that is gone meanwhile (fixtures ended out of order)
+    // is reported and the working folder left where it is.
+    std::error_code error;
+    std::filesystem::current_path(mPrevious, error);
+    if (error) std::fprintf(stderr, "cannot return to %s: %s\n", mPrevious.c_str(), error.message().c_str());
 }
 
 ScopedHome::ScopedHome(const std::filesystem::path& home)

@@ -119,6 +119,8 @@ TEST(DummyCombatDrawn, TheHudShowsTheBarTheMeterAndTheCountOverTheFight)
     for (int attempt = 0; attempt < 3 && !(game && game->Started()); ++attempt)
     {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The failed engine goes first: each fixture gives back the working folder it found.
+        game.reset();
         game = std::make_unique<KivTest::EngineHarness>(GameContent(true));
     }
     if (!game->Started()) GTEST_SKIP() << "no window could be made";
