@@ -302,7 +302,8 @@ TEST_P(Physics, RayCastsFindEverythingNearestFirst)
 // ---- colliders made from archetypes ----
 
 // Objects spawned from an archetype during play (waves, drops) join the space's collider cache a
-// dozen at a time; the cache's look-ahead over its slots met slots not linked to a transform yet.
+// dozen at a time, among the slots their predecessors emptied; the cache's look-ahead over its
+// slots stepped through the transform link of an emptied slot, which is null.
 TEST(ColliderCache, ArchetypesWithATransformAndAColliderSpawnedIntoOneSpaceAllCollide)
 {
     using namespace KivTest::SceneJson;
