@@ -8,6 +8,8 @@
 #include "engine/manager/Scene.hpp"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace KivTest
@@ -27,8 +29,11 @@ EngineHarness::EngineHarness(HarnessOptions options)
     for (const char* folder : {"Resources/Scenes", "Resources/Archetypes", "Resources/Data"})
         fs::create_directories(mWork.Path() / folder);
     for (const std::string& content : options.gameContent)
+    {
+        fs::create_directories((mWork.Path() / content).parent_path());
         fs::copy(fs::path(KIV_GAME_DIR) / content, mWork.Path() / content,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     if (options.writeArchetypes)
         WriteFile(mWork / "Resources/Archetypes/archetypes.archs",
                   json{{"archetypes", options.archetypes}}.dump(4));
@@ -94,6 +99,73 @@ void EngineHarness::ClickMouse(int button, bool down)
     event.button.button = static_cast<Uint8>(button);
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&event);
+}
+
+namespace
+{
+void PushButton(int button, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.button = static_cast<Uint8>(button);
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void PushAxis(int axis, float value)
+{
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = static_cast<Uint8>(axis);
+    const float clamped = std::clamp(value, -1.0f, 1.0f);
+    event.caxis.value = static_cast<Sint16>(std::lround(clamped * 32767.0f));
+    SDL_PushEvent(&event);
+}
+} // namespace
+
+void EngineHarness::PressButton(int button)
+{
+    PushButton(button, true);
+}
+
+void EngineHarness::ReleaseButton(int button)
+{
+    PushButton(button, false);
+}
+
+void EngineHarness::MoveStick(float x, float y, int stick)
+{
+    const bool left = stick == 0;
+    PushAxis(left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX, x);
+    PushAxis(left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY, y);
+}
+
+void EngineHarness::PullTrigger(bool left, bool down)
+{
+    PushAxis(left ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 1.0f : 0.0f);
+}
+
+void EngineHarness::TapKey(int scancode)
+{
+    PressKey(scancode);
+    Step();
+    ReleaseKey(scancode);
+}
+
+void EngineHarness::TapButton(int button)
+{
+    PressButton(button);
+    Step();
+    ReleaseButton(button);
+}
+
+void EngineHarness::StepWith(int frames, const std::function<void(int frame)>& script, double frameTime)
+{
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        if (script) script(frame);
+        Step(1, frameTime);
+    }
 }
 
 Kiv::GameObject* EngineHarness::Find(const std::string& objectName) const

@@ -4,6 +4,7 @@
 // and steps frames with a fixed frame time in the engine's own order.
 #include "support/TestSupport.hpp"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,8 +23,8 @@ struct HarnessOptions
     // The archetypes file's "archetypes" object; the engine refuses to start without the file.
     nlohmann::json archetypes = nlohmann::json::object();
     bool writeArchetypes = true;
-    // Copies these folders of the game's own content (e.g. "Resources/Shaders") into the working
-    // folder.
+    // Copies these folders or files of the game's own content (e.g. "Resources/Shaders") into the
+    // working folder.
     std::vector<std::string> gameContent;
     // The developer keys work in tests unless a test turns them off.
     bool developerMode = true;
@@ -48,10 +49,27 @@ public:
     // Steps frames with a fixed frame time.
     void Step(int frames = 1, double frameTime = 1.0 / 60.0);
 
-    // Input the way a player gives it: the events reach the input manager at the next step.
+    // Input the way a player gives it: the events reach the input manager at the next step, where
+    // a press reads as "went down this frame" and from the step after as held.
     void PressKey(int scancode);
     void ReleaseKey(int scancode);
     void ClickMouse(int button, bool down);
+    // Buttons of the first game controller (SDL_GameControllerButton numbers, 0 to 14).
+    void PressButton(int button);
+    void ReleaseButton(int button);
+    // The left stick (stick 0) or the right one (stick 1), each axis from -1 to 1 as SDL scales it,
+    // y pointing down; the input manager applies its dead zone. (0, 0) lets go.
+    void MoveStick(float x, float y, int stick = 0);
+    // The analog triggers, which the input manager reads as buttons 15 (left) and 16 (right).
+    void PullTrigger(bool left, bool down);
+
+    // A press of one frame: steps one frame in which it went down; the release reaches the input
+    // manager at the following step.
+    void TapKey(int scancode);
+    void TapButton(int button);
+    // Steps the frames one by one, calling the script before each with the frame's number from 0:
+    // per-frame input (press, hold, release) the way a player gives it.
+    void StepWith(int frames, const std::function<void(int frame)>& script, double frameTime = 1.0 / 60.0);
 
     Kiv::GameObject* Find(const std::string& objectName) const;
     std::string WorkPath(const std::string& relative) const { return mWork / relative; }

@@ -309,6 +309,7 @@ std::vector<Clip> makeAllClips()
     clips.push_back({"Awintro.wav", pianoIntro()});
     clips.push_back({"Awointro.wav", pianoContinuation()});
     clips.push_back({"Finalwintro.wav", pianoFinal()});
+    AddHeroClips(clips);
     return clips;
 }
 

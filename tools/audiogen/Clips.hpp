@@ -16,4 +16,7 @@ struct Clip
 
 std::vector<Clip> makeAllClips();
 
+// The hero's sounds (Hero.cpp), in the order of its emitter list.
+void AddHeroClips(std::vector<Clip>& clips);
+
 } // namespace AudioGen

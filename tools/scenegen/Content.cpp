@@ -1,5 +1,6 @@
 #include "scenegen/Content.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +16,17 @@ Content AllContent()
 {
     Content content;
     AddEngineContent(content);
+    AddHeroContent(content);
     return content;
+}
+
+void SetCollisionResponse(Content& content, const std::string& a, const std::string& b, int response)
+{
+    for (const std::string& tag : {a, b})
+        if (std::find(content.collisionTags.begin(), content.collisionTags.end(), tag) ==
+            content.collisionTags.end())
+            content.collisionTags.push_back(tag);
+    content.collisionPairs[a < b ? std::make_pair(a, b) : std::make_pair(b, a)] = response;
 }
 
 namespace
@@ -33,6 +44,17 @@ bool WriteDocument(const std::filesystem::path& path, const json& document, std:
     }
     return true;
 }
+
+json CollisionTableJson(const Content& content)
+{
+    json tags = json::array({"default"});
+    for (const std::string& tag : content.collisionTags)
+        if (tag != "default") tags.push_back(tag);
+    json pairs = json::array();
+    for (const auto& [key, response] : content.collisionPairs)
+        pairs.push_back({{"first", key.first}, {"second", key.second}, {"value", response}});
+    return {{"pairs", pairs}, {"tags", tags}};
+}
 } // namespace
 
 bool WriteContent(const Content& content, const std::string& gameFolder, std::string* error)
@@ -42,6 +64,9 @@ bool WriteContent(const Content& content, const std::string& gameFolder, std::st
         if (!WriteDocument(resources / "Scenes" / (name + ".scene"), scene, error)) return false;
     for (const auto& [name, space] : content.spaces)
         if (!WriteDocument(resources / "Spaces" / (name + ".space"), space, error)) return false;
+    if (!content.collisionTags.empty() &&
+        !WriteDocument(resources / "Data" / "table.table", CollisionTableJson(content), error))
+        return false;
     json archetypes = json::object();
     for (const auto& [name, archetype] : content.archetypes)
         archetypes[name] = archetype;

@@ -6,25 +6,43 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace SceneGen
 {
+
+// The responses of the collision table between two tags.
+constexpr int kNoCollision = 0;
+constexpr int kGhost = 1; // events only
+constexpr int kCollision = 2;
 
 struct Content
 {
     std::map<std::string, json> scenes;     // scene name -> scene document
     std::map<std::string, json> archetypes; // archetype name -> game object
     std::map<std::string, json> spaces;     // space file name -> {"SpaceName", "SpaceData"}
+    // The collision table's tags (after "default", in the order first named) and the response of
+    // each pair, keyed by the two tags in ascending order.
+    std::vector<std::string> collisionTags;
+    std::map<std::pair<std::string, std::string>, int> collisionPairs;
 };
+
+// Sets the response between two collision tags (listing them when new).
+void SetCollisionResponse(Content& content, const std::string& a, const std::string& b, int response);
 
 // The engine's own archetypes (the debris marker "DestroyPart").
 void AddEngineContent(Content& content);
 
+// The hero's movement course and the collision tags of the hero and its scenery (Hero.cpp).
+void AddHeroContent(Content& content);
+
 // Every family's content.
 Content AllContent();
 
-// Writes Resources/Scenes/<name>.scene, Resources/Archetypes/archetypes.archs and
-// Resources/Spaces/<name>.space under the game folder, in the engine's save form (indent 4).
+// Writes Resources/Scenes/<name>.scene, Resources/Archetypes/archetypes.archs,
+// Resources/Spaces/<name>.space and, when any tag is set, Resources/Data/table.table under the game
+// folder, in the engine's save form (indent 4).
 // Files of other names are left alone. False with a message when a file cannot be written.
 bool WriteContent(const Content& content, const std::string& gameFolder, std::string* error);
 

@@ -254,6 +254,7 @@ const std::vector<std::pair<std::string, Maker>>& Makers()
     static const std::vector<std::pair<std::string, Maker>> makers = {
         {"test_rig", testRig},
         {"demo_hero", demoHero},
+        {"hero", hero},
     };
     return makers;
 }

@@ -19,6 +19,9 @@ CharacterSpec testRig();
 // Animations in file order: "idle", "run", "attack" ("Hit" at 0.25), "jump", "hurt", "death".
 CharacterSpec demoHero();
 
+// The game's hero (Hero.cpp): its animations in the order its states number them.
+CharacterSpec hero();
+
 // Names accepted by character().
 std::vector<std::string> characterNames();
 // A character by name; false when there is none.

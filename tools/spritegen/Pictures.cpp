@@ -229,16 +229,19 @@ Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<
 
 std::vector<Picture> AllPictures()
 {
-    return {{"Default.png", DefaultPicture()},
-            {"Light2.png", LightPicture()},
-            {"Demo/sky.png", Sky()},
-            {"Demo/moon.png", Moon()},
-            {"Demo/hills.png", Hills()},
-            {"Demo/stone.png", Stone()},
-            {"Demo/crate.png", Crate()},
-            {"Demo/gem.png", Gem()},
-            {"Demo/runner_sheet.png", RunnerSheet()},
-            {"Demo/spark.png", Spark()}};
+    std::vector<Picture> pictures = {{"Default.png", DefaultPicture()},
+                                     {"Light2.png", LightPicture()},
+                                     {"Demo/sky.png", Sky()},
+                                     {"Demo/moon.png", Moon()},
+                                     {"Demo/hills.png", Hills()},
+                                     {"Demo/stone.png", Stone()},
+                                     {"Demo/crate.png", Crate()},
+                                     {"Demo/gem.png", Gem()},
+                                     {"Demo/runner_sheet.png", RunnerSheet()},
+                                     {"Demo/spark.png", Spark()}};
+    for (Picture& picture : HeroPictures())
+        pictures.push_back(std::move(picture));
+    return pictures;
 }
 
 } // namespace SpriteGen

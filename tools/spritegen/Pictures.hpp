@@ -32,4 +32,7 @@ struct Picture
 // Every picture, in the order they are written.
 std::vector<Picture> AllPictures();
 
+// The hero's shadow, the meter stages of the HUD and its course's props (Hero.cpp).
+std::vector<Picture> HeroPictures();
+
 } // namespace SpriteGen

@@ -30,6 +30,10 @@ public:
     void Update() override;
     // Stops every channel of its sounds and leaves the sound system.
     void Shutdown() override;
+    bool IsEditable() const override { return true; }
+    // The inspector panel: the emitter's switches, adding and removing sounds, and the settings of the
+    // sound chosen by "CurrentSound", which becomes the current sound.
+    void Edit() override;
 
     // Makes sound number index current and sets "Music" to nonPositional; an index past the end
     // changes nothing.
@@ -69,6 +73,8 @@ private:
     void Leave();
     // The attenuation for the distance d (world units) to the listener.
     float AttenuationAt(float distance) const;
+    // The panel's rows of one sound.
+    void EditSound(Sound& sound);
 
     Listener* mListener = nullptr;
     bool mbInitialized = false;
@@ -79,6 +85,8 @@ private:
     // after its object moved.
     GameObject* mSpace = nullptr;
     bool mbRegistered = false;
+    // The sound the panel shows.
+    int mEditIndex = 0;
 };
 
 } // namespace Kiv

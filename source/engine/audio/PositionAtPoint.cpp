@@ -2,6 +2,7 @@
 
 #include "engine/audio/Emitter.hpp"
 #include "engine/audio/SoundSystem.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 
@@ -35,6 +36,13 @@ void PositionAtPoint::LogicUpdate()
     unsigned position = 0;
     sound->GetChannel(lead).getPosition(&position);
     sound->SyncStart(lead, follow, static_cast<int>(NextSyncPoint(lead->positions, position)));
+}
+
+void PositionAtPoint::Edit()
+{
+    mSpace.value = EditString(mSpace.value, "Space name");
+    mObject.value = EditString(mObject.value, "First sound object name");
+    mObject2.value = EditString(mObject2.value, "Second sound object name");
 }
 
 } // namespace Kiv

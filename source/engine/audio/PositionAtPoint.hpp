@@ -16,6 +16,9 @@ public:
     // Looks both objects up in the named space each frame; the first object's current sound
     // leads, the second's is started at its next sync point.
     void LogicUpdate() override;
+    bool IsEditable() const override { return true; }
+    // The inspector panel: the space and the two objects' names.
+    void Edit() override;
 
     // The sync point the leading sound heads for at position positionMs: the first point, in
     // list order, that is not behind it or lies within the sync window; 0 when there is none.

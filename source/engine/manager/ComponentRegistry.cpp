@@ -13,6 +13,11 @@
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/Text.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
+#include "engine/logic/level/RespawnLogic.hpp"
+#include "engine/logic/level/WaterRespawn.hpp"
+#include "engine/logic/player/Health.hpp"
+#include "engine/logic/player/PlayerSM.hpp"
+#include "engine/logic/player/PlayerShadow.hpp"
 #include "engine/manager/Factory.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/manager/TransformComp.hpp"
@@ -41,12 +46,19 @@ void RegisterComponentTypes(Factory& factory)
     factory.Register<Emitter>();
     factory.Register<Listener>();
     factory.Register<PositionAtPoint>();
+    factory.Register<PlayerSM>();
     factory.Register<SMComponent>();
     factory.Register<ParticleEmitter>();
     factory.Register<Parallax>();
     factory.Register<CameraSync>();
     factory.Register<SpineSkeletonComp>();
+    factory.Register<Health>();
+    factory.Register<RespawnLogic>();
     factory.Register<ShadowLogic>();
+    factory.Register<WaterRespawn>();
+    factory.Register<PlayerShadow>();
+    factory.Register<ResetHealth>();
+    factory.Register<WaterCheckpoint>();
     factory.Register<MusicMgr>();
 }
 

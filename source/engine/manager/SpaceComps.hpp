@@ -18,6 +18,8 @@ public:
     void SetVisible(bool visible);
 
     Property<bool> mbDefaultRenderState{"mbDefaultRenderState", mProps};
+    // The space the editor's space viewer has in focus (not saved).
+    bool mbFocused = false;
 };
 
 // Has no type node of its own: it reports the component base's type, so files name it

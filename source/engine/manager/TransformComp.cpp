@@ -1,5 +1,6 @@
 #include "engine/manager/TransformComp.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/manager/GameObject.hpp"
 
 #include <cmath>
@@ -98,6 +99,20 @@ Transform3D TransformComp::GetWorldTransform() const
     auto* parentTransform = static_cast<TransformComp*>(parent->GetComponentDerivedFrom<TransformComp>());
     if (!parentTransform) return mLocal.value;
     return parentTransform->GetWorldTransform().Combine(mLocal.value);
+}
+
+void TransformComp::Edit()
+{
+    const Transform3D& local = mLocal.value;
+    const glm::vec3 position = EditVec3(local.position, "Translation");
+    const glm::vec3 scale = EditVec3(local.scale, "Scale");
+    const float degrees = local.rotation * 57.29578f;
+    const float editedDegrees = EditFloat(degrees, "Rotation");
+    // Written (and signalled) only when edited: the degrees do not convert back to the same radians,
+    // and a panel drawn without input must leave the transform exactly as it was.
+    if (position != local.position) Local().position = position;
+    if (scale != local.scale) Local().scale = scale;
+    if (editedDegrees != degrees) Local().rotation = editedDegrees * 0.017453292f;
 }
 
 } // namespace Kiv

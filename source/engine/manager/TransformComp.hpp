@@ -49,6 +49,8 @@ public:
     void Shutdown() override;
     void FromJson(const json& j) override;
     bool IsEditable() const override { return true; }
+    // The inspector panel: translation, scale and the rotation in degrees.
+    void Edit() override;
 
     Transform3D& Local()
     {

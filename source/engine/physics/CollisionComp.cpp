@@ -1,5 +1,7 @@
 #include "engine/physics/CollisionComp.hpp"
 
+#include "engine/editor/EditorHooks.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/physics/CollisionMgr.hpp"
 #include "engine/physics/CollisionTable.hpp"
@@ -120,6 +122,30 @@ Transform3D CollisionComp::GetWorldTransform() const
     // An owner without a transform (which the engine never builds) is taken to sit at the origin.
     TransformComp* transform = mOwner ? mOwner->GetTransform() : nullptr;
     return Place(transform ? transform->GetWorldTransform() : Transform3D{}, mTransform.value);
+}
+
+void CollisionComp::Edit()
+{
+    const bool ghost = EditBool(IsGhost(), "Disable collider");
+    if (ghost != IsGhost()) SetGhost(ghost);
+
+    // Read without the writing accessor, which signals a change; written only when edited.
+    const Transform3D& local = mTransform.value;
+    const glm::vec3 position = EditVec3(local.position, "Translation");
+    const glm::vec3 scale = EditVec3(local.scale, "Scale");
+    const float rotation = EditFloat(local.rotation, "Rotation");
+    if (position != local.position) Local().position = position;
+    if (scale != local.scale) Local().scale = scale;
+    if (rotation != local.rotation) Local().rotation = rotation;
+
+    const std::string tag = EditString(GetTag(), "Collision Table type");
+    if (tag != GetTag()) SetTag(tag);
+    if (ImGui::Button("Create Given Tag"))
+    {
+        CollisionTable* table = CollisionTable::Instance();
+        if (!table->HasTag(GetTag())) table->AddTag(GetTag());
+    }
+    if (ImGui::Button("Edit Table")) EditorHooks::OpenCollisionTable();
 }
 
 } // namespace Kiv

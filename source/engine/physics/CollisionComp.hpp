@@ -38,8 +38,9 @@ public:
     void Initialize() override;
     void SetActive(bool active) override;
     void FromJson(const json& j) override;
-    // The inspector panel comes with the editor.
     bool IsEditable() const override { return true; }
+    // The inspector panel: ghost flag, placement, tag, and the way to the collision table.
+    void Edit() override;
 
     ECollisionShape GetShape() const { return mCollisionShape.value; }
     void SetShape(ECollisionShape shape);

@@ -1,11 +1,14 @@
 #include "engine/physics/RigidBody.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/TransformComp.hpp"
 #include "engine/physics/PhysicsManager.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Kiv
 {
@@ -51,6 +54,27 @@ bool RigidBody::SetMass(float mass)
     if (!(mass > 0.0f) || !std::isfinite(mass)) return false;
     mInvMass.value = 1.0f / mass;
     return true;
+}
+
+void RigidBody::Edit()
+{
+    mVelocity.value = EditVec3(mVelocity.value, "Velocity");
+    mAcceleration.value = EditVec3(mAcceleration.value, "Acceleration");
+    mGravity.value = EditVec3(mGravity.value, "Gravity");
+    mDrag.value = EditFloat(mDrag.value, "Drag");
+
+    const bool wasStatic = IsStatic();
+    if (EditBool(wasStatic, "Static") != wasStatic) mInvMass.value = wasStatic ? 1.0f : 0.0f;
+
+    // A static body's mass shows as infinite. The inverse mass is set only when the mass is edited,
+    // since 1 / (1 / m) need not give the inverse mass back exactly; a mass that is not positive is
+    // refused.
+    const float mass = IsStatic() ? std::numeric_limits<float>::infinity() : 1.0f / mInvMass.value;
+    const float editedMass = EditFloat(mass, "Mass");
+    if (editedMass != mass) SetMass(editedMass);
+
+    const float restitution = EditFloat(mRestitution.value, "Coefficient of Restitution");
+    if (restitution != mRestitution.value) mRestitution.value = std::clamp(restitution, 0.0f, 1.0f);
 }
 
 } // namespace Kiv

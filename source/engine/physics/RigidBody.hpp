@@ -23,6 +23,8 @@ public:
     // The integration of one step; only the physics step calls it.
     void Update() override;
     bool IsEditable() const override { return false; }
+    // The inspector panel: the vectors, drag, static, mass and restitution.
+    void Edit() override;
 
     bool IsStatic() const { return mInvMass.value == 0.0f; }
     // The space the body registered under (null before Initialize).

@@ -33,13 +33,15 @@ public:
     float GetTimer() const { return mTimer; }
     void SetTimer(float seconds) { mTimer = seconds; }
     float GetDuration() const { return mDuration; }
+    // A new minimum duration, taken from the next reset of the timer on (an inspector's edit).
+    void SetDuration(float seconds) { mDuration = seconds; }
     void ResetTimer() { mTimer = mDuration; }
     GameObject* GetOwner() const { return mOwner; }
     StateMachine* GetMachine() const { return mMachine; }
 
 protected:
     float mTimer;
-    const float mDuration;
+    float mDuration;
     GameObject* mOwner = nullptr;
     StateMachine* mMachine = nullptr;
     std::string mName;

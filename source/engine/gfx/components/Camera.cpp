@@ -1,5 +1,6 @@
 #include "engine/gfx/components/Camera.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/resources/FrameBuffer.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -124,13 +125,7 @@ void Camera::Update()
     mTransform = OwnerTransform();
     if (!mTransform) return;
     if (mTransform->Local().rotation != mAngle) mAngle = mTransform->Local().rotation;
-    Graphics* graphics = Graphics::Instance();
-    if (mbUseFrameBuff.value && !mFrameBuffer && graphics->HasContext())
-    {
-        const glm::ivec2 size = graphics->GetDrawableSize();
-        CreateFrameBuffer(size.x, size.y);
-        mbClearBG.value = true;
-    }
+    if (mbUseFrameBuff.value && !mFrameBuffer && Graphics::Instance()->HasContext()) MakeMissingFrameBuffer();
     if (!mOwner) return;
     for (const char* follower : kCameraFollowers)
         if (IComp* component = mOwner->GetComponentByTypeName(follower)) component->Update();
@@ -187,6 +182,45 @@ CameraView Camera::GetCameraView() const
 {
     const Viewport& viewport = mViewport.value;
     return CameraView{glm::vec4(viewport.position, viewport.dimensions), mViewRect.value, GetViewMatrix()};
+}
+
+void Camera::MakeMissingFrameBuffer()
+{
+    Graphics* graphics = Graphics::Instance();
+    if (!mFrameBuffer && graphics->HasContext())
+    {
+        const glm::ivec2 size = graphics->GetDrawableSize();
+        CreateFrameBuffer(size.x, size.y);
+    }
+    mbClearBG.value = true;
+}
+
+void Camera::Edit()
+{
+    mbUseFrameBuff.value = EditBool(mbUseFrameBuff.value, "Light Camera?");
+    mbDebugRect = EditBool(mbDebugRect, "Debug Camera Rect");
+    if (ImGui::Button("Place StartingPos to current Position"))
+        if (const TransformComp* transform = OwnerTransform())
+            m_starting_pos.value.position = transform->Local().position;
+    m_starting_pos.value.position = EditVec3(m_starting_pos.value.position, "Starting Pos");
+    ImGui::SameLine();
+    HelpMarker("Used by Parallax Cameras, to know from which point to move by percentage");
+
+    Viewport& viewport = mViewport.value;
+    if (!mbUseFrameBuff.value)
+    {
+        mbClearBG.value = EditBool(mbClearBG.value, "Clearing background");
+        viewport.position = EditVec2Slider(viewport.position, "Viewport position", 0.0f, 1.0f);
+        viewport.dimensions = EditVec2Slider(viewport.dimensions, "Viewport dimensions", 0.0f, 1.0f);
+        mViewRect.value = EditVec2(mViewRect.value, "ViewRect dimensions");
+        EditColor(viewport.color, "Clearing Color");
+        return;
+    }
+    // A lighting camera always clears, and has its framebuffer from the frame it was switched on.
+    MakeMissingFrameBuffer();
+    EditColor(viewport.color, "Overall Lighting Color");
+    mViewRect.value = EditVec2(mViewRect.value, "ViewRect dimensions");
+    viewport.dimensions = EditVec2Slider(viewport.dimensions, "Viewport dimensions", 0.0f, 1.0f);
 }
 
 } // namespace Kiv

@@ -73,6 +73,9 @@ public:
     void Update() override;
     // Unregisters and deletes the framebuffer.
     void Shutdown() override;
+    // The inspector panel: the lighting switch, the debug rectangle, the starting position, then the
+    // viewport, view size and colour of an ordinary or a lighting camera.
+    void Edit() override;
 
     // The camera's placement: translate(world position) x rotate(world rotation) of its object (the
     // object's scale plays no part); without a transform, translate(0, 0, 10) x rotate(angle). The
@@ -111,6 +114,9 @@ public:
 
 private:
     void DeleteFrameBuffer();
+    // A lighting camera without its framebuffer gets one of the drawable's size (when there is a GL
+    // context) and always clears.
+    void MakeMissingFrameBuffer();
     TransformComp* OwnerTransform() const;
 
     TransformComp* mTransform = nullptr;

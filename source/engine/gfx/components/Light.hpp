@@ -18,6 +18,8 @@ public:
 
     // The renderable's draw with additive blending (source alpha, one), whatever its blend mode.
     void Draw(bool forceReload) override;
+    // The inspector panel: visibility, picture, flips, outline and the light's colour.
+    void Edit() override;
 };
 
 } // namespace Kiv

@@ -1,5 +1,6 @@
 #include "engine/gfx/components/Parallax.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/components/Camera.hpp"
 #include "engine/manager/GameObject.hpp"
@@ -126,6 +127,20 @@ void CameraSync::Place(Camera& followed)
     if (!own || !target) return;
     own->Local().position.x = target->Local().position.x;
     own->Local().position.y = target->Local().position.y;
+}
+
+void CameraFollower::EditFollowedName()
+{
+    const std::string typed = EditString(m_follow_cam_name.value, "Diff Camera to follow");
+    if (typed == m_follow_cam_name.value || !FindCameraObject(typed)) return;
+    m_follow_cam_name.value = typed;
+    mFollowed.Clear();
+}
+
+void Parallax::Edit()
+{
+    m_coefficent.value = EditFloat(m_coefficent.value, "Coefficent of Movement");
+    EditFollowedName();
 }
 
 } // namespace Kiv

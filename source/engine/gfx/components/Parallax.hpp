@@ -50,6 +50,10 @@ public:
     // Keeps the camera of the object named "m_follow_cam_name"; false (keeping the old one) when
     // there is none.
     bool FindCamera();
+    // The panel row "Diff Camera to follow": a name is taken only when it names an object with a
+    // Camera; the kept camera is then forgotten, so the next update finds the new one. Any other
+    // name is refused and the old one stays.
+    void EditFollowedName();
     Camera* GetFollowedCamera() { return mFollowed.Get(); }
 
     Property<std::string> m_follow_cam_name{"m_follow_cam_name", mProps};
@@ -70,6 +74,8 @@ class Parallax : public CameraFollower
     KIV_TYPE(Parallax, IComp, "Kiv::Parallax")
 public:
     Parallax();
+    // The inspector panel: the coefficient and the followed camera's name.
+    void Edit() override;
 
     Property<float> m_coefficent{"m_coefficent", mProps};
 
@@ -82,6 +88,10 @@ private:
 class CameraSync : public CameraFollower
 {
     KIV_TYPE(CameraSync, IComp, "Kiv::CameraSync")
+public:
+    // The inspector panel: the followed camera's name.
+    void Edit() override { EditFollowedName(); }
+
 private:
     // Moves the owner onto the followed camera's object (x and y).
     void Place(Camera& followed) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRateController.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Batcher.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
@@ -541,6 +542,111 @@ void ParticleEmitter::Batch(Batcher& batcher)
                                               texture ? texture->texTransform : glm::mat4(1.0f),
                                               mRowsCols.value, mbSpriteFlipX.value, mbSpriteFlipY.value));
         });
+}
+
+namespace
+{
+// The panel's two-float rows over a pair of settings.
+void EditPair(float& first, float& second, const std::string& label)
+{
+    const glm::vec2 pair = EditVec2(glm::vec2(first, second), label);
+    first = pair.x;
+    second = pair.y;
+}
+
+void EditColorRange(Color& color, const std::string& label)
+{
+    color = Color(EditVec4(color.ToVec4(), label));
+}
+
+// "<shape> size" and "<shape> offset".
+void EditSizeAndOffset(EmitterProperties& p, const std::string& shape)
+{
+    p.ShapeSize = EditVec2(p.ShapeSize, shape + " size");
+    p.ShapeOffset = EditVec2(p.ShapeOffset, shape + " offset");
+}
+
+void EditShapeRows(EmitterProperties& p)
+{
+    static const std::vector<std::pair<std::string, int>> shapes = []
+    {
+        std::vector<std::pair<std::string, int>> table;
+        for (std::size_t i = 0; i < EmitShapeNames.size(); ++i)
+            table.emplace_back(EmitShapeNames[i], static_cast<int>(i));
+        return table;
+    }();
+    // A shape number the table does not name shows as the first shape but stays until a pick.
+    EditEnumComboOnPick(shapes, p.EmitShapeType, "Emitter Shape");
+    switch (p.EmitShapeType)
+    {
+    case kEmitRectangle:
+        EditSizeAndOffset(p, "Rectangle");
+        break;
+    case kEmitCircle:
+        EditSizeAndOffset(p, "Circle");
+        p.ShapeAngleStart = EditFloat(p.ShapeAngleStart, "Minimum angle");
+        p.ShapeAngleEnd = EditFloat(p.ShapeAngleEnd, "Maximum angle");
+        break;
+    case kEmitLine:
+        p.LineStart = EditVec2(p.LineStart, "Line start");
+        p.LineEnd = EditVec2(p.LineEnd, "Line end");
+        break;
+    case kEmitTriangle:
+        EditSizeAndOffset(p, "Triangle");
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+void ParticleEmitter::Edit()
+{
+    mbIsVisible.value = EditBool(mbIsVisible.value, "Enable Visibility");
+    mFilename.value = EditString(mFilename.value, "Change the Sprite image");
+    mModColor.value = EditBool(mModColor.value, "Turn on Coloring of particles");
+    EditBlendMode("Blending Mode");
+
+    EmitterProperties& p = mEmitProperties.value;
+    p.MaxActiveCount = EditInt(p.MaxActiveCount, "Max particles (-1 is no limit)");
+    p.EmitRate = EditInt(p.EmitRate, "Emit rate (-1 is no limit)");
+    p.UsePhysics = EditBool(p.UsePhysics, "Use Physics");
+    p.AnimateProps = EditBool(p.AnimateProps, "Animate Properties");
+    p.AnimatePhxProps = EditBool(p.AnimatePhxProps, "Animate Physics Properties");
+    p.LockRot = EditBool(p.LockRot, "Lock Rotation");
+
+    EditPair(p.LifeRangeStart, p.LifeRangeEnd, "Life time range");
+    EditPair(p.RotRangeStartMin, p.RotRangeStartMax, "Rotation-Start min/max range");
+    EditPair(p.RotRangeEndMin, p.RotRangeEndMax, "Rotation-End min/max range");
+    p.ScaleRangeStartMin = EditVec2(p.ScaleRangeStartMin, "Scale-Start min range");
+    p.ScaleRangeStartMax = EditVec2(p.ScaleRangeStartMax, "Scale-Start max range");
+    p.ScaleRangeEndMin = EditVec2(p.ScaleRangeEndMin, "Scale-End min range");
+    p.ScaleRangeEndMax = EditVec2(p.ScaleRangeEndMax, "Scale-End max range");
+    EditColorRange(p.ColorRangeStartMin, "Color-Start min range");
+    EditColorRange(p.ColorRangeStartMax, "Color-Start max range");
+    EditColorRange(p.ColorRangeEndMin, "Color-End min range");
+    EditColorRange(p.ColorRangeEndMax, "Color-End max range");
+    p.VelRangeStartMin = EditVec2(p.VelRangeStartMin, "Velocity-Start min range");
+    p.VelRangeStartMax = EditVec2(p.VelRangeStartMax, "Velocity-Start max range");
+    p.VelRangeEndMin = EditVec2(p.VelRangeEndMin, "Velocity-End min range");
+    p.VelRangeEndMax = EditVec2(p.VelRangeEndMax, "Velocity-End max range");
+    p.AngVelRangeStartMin = EditFloat(p.AngVelRangeStartMin, "Angular Velocity-Start min range");
+    p.AngVelRangeStartMax = EditFloat(p.AngVelRangeStartMax, "Angular Velocity-Start max range");
+    p.AngVelRangeEndMin = EditFloat(p.AngVelRangeEndMin, "Angular Velocity-End min range");
+    p.AngVelRangeEndMax = EditFloat(p.AngVelRangeEndMax, "Angular Velocity-End max range");
+    p.DragRangeStartMin = EditFloat(p.DragRangeStartMin, "Drag-Start min range");
+    p.DragRangeStartMax = EditFloat(p.DragRangeStartMax, "Drag-Start max range");
+    p.DragRangeEndMin = EditFloat(p.DragRangeEndMin, "Drag-End min range");
+    p.DragRangeEndMax = EditFloat(p.DragRangeEndMax, "Drag-End max range");
+    p.AngDragRangeStartMin = EditFloat(p.AngDragRangeStartMin, "Angular Drag-Start min range");
+    p.AngDragRangeStartMax = EditFloat(p.AngDragRangeStartMax, "Angular Drag-Start max range");
+    p.AngDragRangeEndMin = EditFloat(p.AngDragRangeEndMin, "Angular Drag-End min range");
+    p.AngDragRangeEndMax = EditFloat(p.AngDragRangeEndMax, "Angular Drag-End max range");
+
+    EditShapeRows(p);
+
+    p.UsingAnim = EditBool(p.UsingAnim, "Use SpriteAnimation: ");
+    if (p.UsingAnim) EditFrameList(p.SpriteAnim, false);
 }
 
 } // namespace Kiv

@@ -154,6 +154,9 @@ public:
     // Every live particle, oldest first, each its own draw.
     void Draw(bool forceReload) override;
     bool IsEditable() const override { return true; }
+    // The inspector panel: the renderable's switches, then every setting of "mEmitProperties" (the
+    // shape's own rows for the shape chosen, the frame list while the animation is on).
+    void Edit() override;
 
     // Hands every live particle to the batched path: the same quads, in the same order and with
     // the same side effects as Draw.

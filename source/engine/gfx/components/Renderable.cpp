@@ -1,5 +1,6 @@
 #include "engine/gfx/components/Renderable.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/resources/GlCheck.hpp"
 #include "engine/gfx/resources/Model.hpp"
@@ -214,6 +215,40 @@ void Renderable::Draw(bool forceReload)
     }
     // A frame selected for this draw must not stay on the shared texture.
     if (texture) texture->texTransform = glm::mat4(1.0f);
+}
+
+void Renderable::EditTexture(const std::string& label)
+{
+    std::shared_ptr<TResource<Texture>> chosen = EditTextureResource(mTexture, label);
+    if (chosen == mTexture) return;
+    mTexture = std::move(chosen);
+    mFilename.value = mTexture->GetFilePath();
+}
+
+void Renderable::Edit()
+{
+    mbIsVisible.value = EditBool(mbIsVisible.value, "Enable Visibility");
+    EditTexture("Change the Sprite image");
+    mbDebugOutline = EditBool(mbDebugOutline, "Debug Sprite Outline");
+    mbSpriteFlipX.value = EditBool(mbSpriteFlipX.value, "Flip the Sprite on X-axis");
+    mbSpriteFlipY.value = EditBool(mbSpriteFlipY.value, "Flip the Sprite on Y-axis");
+    EditBlendMode("Blending Mode: ");
+    EditColor(m_modul_col.value, "Renderable Color: ");
+    mRowsCols.value = EditVec2(mRowsCols.value, "Sampling rows-columns");
+    EditBorderMode();
+}
+
+void Renderable::EditBlendMode(const std::string& label)
+{
+    m_my_blending.value =
+        static_cast<eBlendModes>(EditEnumCombo<unsigned>(BlendModeNames, m_my_blending.value, label));
+}
+
+void Renderable::EditBorderMode()
+{
+    unsigned mode = mBorderMode.value;
+    if (EditEnumComboOnPick(BorderModeNames, mode, "Sampling Border Mode"))
+        mBorderMode.value = static_cast<eBorderModes>(mode);
 }
 
 } // namespace Kiv

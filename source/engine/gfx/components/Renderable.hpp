@@ -55,6 +55,8 @@ public:
     // Draws the quad with the texture, the uniforms and the tiling (see the source for the steps).
     // A derived class that draws differently overrides it and uses the protected steps below.
     virtual void Draw(bool forceReload);
+    // The inspector panel: visibility, picture, outline, flips, blend mode, colour and tiling.
+    void Edit() override;
 
     // Takes the registered texture of exactly this path and makes it "filename"; an unregistered
     // path changes nothing (it is not loaded).
@@ -95,6 +97,15 @@ public:
     LayerSlot graphicsSlot;
 
 protected:
+    // The panel's picture row: a texture dropped on it is taken and becomes "filename", so the choice
+    // is saved.
+    void EditTexture(const std::string& label);
+    // The panels' blend-mode row (a mode without a name shows, and becomes, "Alpha").
+    void EditBlendMode(const std::string& label);
+    // The panels' border-mode row: the clamping modes, which have no names, show as "Repeat" but
+    // are kept until a mode is picked.
+    void EditBorderMode();
+
     // The steps of Draw, for derived classes that draw their own way.
     // Restores the shared quad's texture coordinates (a model of a derived class keeps its own);
     // false (after the printed line) without a model.

@@ -1,5 +1,6 @@
 #include "engine/gfx/components/ShadowLogic.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
@@ -141,6 +142,19 @@ void ShadowLogic::Dress(GameObject& shadow)
     if (!(target->mpSpritesheet.value == sheet->mpSpritesheet.value))
         target->mpSpritesheet.value = sheet->mpSpritesheet.value;
     target->frameIndex = sheet->frameIndex;
+}
+
+void ShadowLogic::Edit()
+{
+    const std::string name = EditString(obj_name.value, "Light source object name: ");
+    if (name != obj_name.value)
+    {
+        obj_name.value = name;
+        if (!name.empty()) FindLightSource();
+    }
+    EditColor(shadowcolour.value, "Shadow Colour:");
+    vertical.value = EditBool(vertical.value, "Vertical shadow: ");
+    offset.value = EditVec3(offset.value, "Offset: ");
 }
 
 } // namespace Kiv

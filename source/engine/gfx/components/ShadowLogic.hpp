@@ -37,6 +37,9 @@ public:
     // Forgets the shadow (it stays in its space until the space unloads).
     void LogicShutdown() override;
     bool IsEditable() const override { return true; }
+    // The inspector panel: the light source's name (looked up again when it changes), the shadow
+    // colour (for shadows made from now on), the vertical switch and the offset.
+    void Edit() override;
 
     // The objects as they are now: null once destroyed (they are held by id, not by address).
     GameObject* GetLightSource() const;

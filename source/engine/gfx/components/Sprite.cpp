@@ -1,8 +1,10 @@
 #include "engine/gfx/components/Sprite.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/resources/Texture.hpp"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Kiv
@@ -217,6 +219,44 @@ void Sprite::Draw(bool forceReload)
         forceReload = false; // done
     }
     Renderable::Draw(forceReload);
+}
+
+bool EditFrameList(SpriteAnimationData& anim, bool offerSetAllDelays)
+{
+    const unsigned count = EditUnsigned(anim.framecount, "Frame number");
+    // Resized only when the count is edited: a record whose lists and count disagree (a hand-made
+    // file) is not cut down by being looked at.
+    const bool countEdited = count != anim.framecount;
+    if (countEdited)
+    {
+        anim.frames.resize(count);
+        anim.delays.resize(count, 0.0f);
+        anim.framecount = count;
+    }
+    if (offerSetAllDelays && ImGui::Button("Set all delays to first value") && !anim.delays.empty())
+        std::fill(anim.delays.begin(), anim.delays.end(), anim.delays.front());
+    for (std::size_t i = 0; i < anim.frames.size(); ++i)
+    {
+        anim.frames[i] = EditString(anim.frames[i], "Frame " + std::to_string(i));
+        if (i < anim.delays.size()) anim.delays[i] = EditFloat(anim.delays[i], "Delay " + std::to_string(i));
+    }
+    anim.duration = EditFloat(anim.duration, "Duration");
+    return countEdited;
+}
+
+void Sprite::Edit()
+{
+    Renderable::Edit();
+    mbAnimLoop.value = EditBool(mbAnimLoop.value, "Animation looping");
+    const bool wasSheet = mbUsingSpritesheet.value;
+    mbUsingSpritesheet.value = EditBool(wasSheet, "Use Spritesheet");
+    if (!wasSheet && mbUsingSpritesheet.value) mpSpritesheet.value.texture = mFilename.value;
+    if (mbUsingSpritesheet.value) return;
+
+    SpriteAnimationData anim = mpAnim.value;
+    // A frame that no longer exists restarts the animation, from the record as it was.
+    if (EditFrameList(anim, true) && frameIndex >= anim.framecount) RestartAnimation();
+    if (!(anim == mpAnim.value)) mpAnim.value = std::move(anim);
 }
 
 } // namespace Kiv

@@ -66,6 +66,12 @@ template <> struct JsonTraits<Spritesheet>
     static bool Equal(const Spritesheet& a, const Spritesheet& b) { return a == b; }
 };
 
+// The frame-list rows of the sprite and particle panels, on a record: "Frame number" (the frame
+// count; editing it resizes both lists, new frames without a name and new delays 0), an optional
+// button that sets every delay to the first, "Frame i" and "Delay i" for each frame, and
+// "Duration". Returns whether the frame count was edited.
+bool EditFrameList(SpriteAnimationData& anim, bool offerSetAllDelays);
+
 class Sprite : public Renderable
 {
     KIV_TYPE(Sprite, Renderable, "Kiv::Sprite")
@@ -78,6 +84,9 @@ public:
     // renderable's draw (which resets the selection afterwards).
     void Draw(bool forceReload) override;
     bool IsEditable() const override { return true; }
+    // The renderable's panel, the looping and sheet switches, and the frame list while the sheet is
+    // off (the sheet has a window of its own in the editor).
+    void Edit() override;
 
     // Back to the frame list's first frame (frame time 0, its picture shown); nothing for a list
     // without frames. Leaves playing and finished alone.

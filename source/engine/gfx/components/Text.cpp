@@ -1,6 +1,7 @@
 #include "engine/gfx/components/Text.hpp"
 
 #include "engine/core/Paths.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/resources/Font.hpp"
 #include "engine/gfx/resources/Model.hpp"
@@ -52,6 +53,8 @@ std::string Text::TrueTypePath() const
 
 void Text::Initialize()
 {
+    mbFontOptionsOpen = false;
+    mbRenderableOptionsOpen = false;
     Renderable::Initialize();
     Bake();
     // Drawing looks the atlas and the text program up by name; the model slot gets the text's own
@@ -128,6 +131,52 @@ void Text::ReloadFont(float size, const std::string& fontName, int width, int he
     Bake();
     mTexture.reset();
     SetText(m_text_to_display.value);
+}
+
+void Text::Edit()
+{
+    char box[96];
+    std::snprintf(box, sizeof box, "Bounding Box dflt values: %fx%f", m_box_width, m_box_height);
+    HelpMarker(box);
+    mbIsVisible.value = EditBool(mbIsVisible.value, "Enable Visibility");
+    EditBlendMode("Blending Mode: ");
+    EditColor(m_modul_col.value, "Renderable Color: ");
+
+    std::string text = EditMultilineString(m_text_to_display.value, "Text to display: ");
+    if (text != m_text_to_display.value)
+    {
+        if (text.size() == 1) text.insert(0, " ");
+        SetText(text);
+        m_text_to_display.value = std::move(text);
+    }
+
+    mbFontOptionsOpen = EditBool(mbFontOptionsOpen, "Font Changing Options:");
+    if (mbFontOptionsOpen)
+    {
+        m_font_size.value = EditFloat(m_font_size.value, "Size of text: ");
+        m_font_using.value = EditString(m_font_using.value, "Use another font: ");
+        m_bitmap_width.value = EditInt(m_bitmap_width.value, "Bitmap Width");
+        m_bitmap_height.value = EditInt(m_bitmap_height.value, "Bitmap Height");
+        mFilename.value = EditString(mFilename.value, "Custom Name: ");
+        ImGui::SameLine();
+        HelpMarker("If Bitmap sizes are not big enough, for new size of the font. It will assert. Next time "
+                   "increase "
+                   "Bitmap sizes (eg 1024x1024 or 256x256)");
+        if (ImGui::Button("Reload Font?"))
+            ReloadFont(m_font_size.value, m_font_using.value, m_bitmap_width.value, m_bitmap_height.value);
+    }
+
+    mbRenderableOptionsOpen = EditBool(mbRenderableOptionsOpen, "Renderable Options:");
+    if (mbRenderableOptionsOpen)
+    {
+        // The graphics system's switch: it outlines every renderable.
+        Graphics* graphics = Graphics::Instance();
+        const bool outlined = graphics->GetRenderablesDebugDraw();
+        if (EditBool(outlined, "Debug Sprite Outline") != outlined)
+            graphics->SetRenderablesDebugDraw(!outlined);
+        mRowsCols.value = EditVec2(mRowsCols.value, "Sampling rows-columns");
+        EditBorderMode();
+    }
 }
 
 } // namespace Kiv

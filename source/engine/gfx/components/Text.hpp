@@ -32,6 +32,9 @@ public:
     void Initialize() override;
     // The renderable's draw; the first draw after a bake takes the atlas texture afresh.
     void Draw(bool forceReload) override;
+    // The inspector panel: visibility, blend mode, colour and the text, then two sections that fold
+    // open: the font (size, font, bitmap, atlas name, rebaking) and the renderable's tiling.
+    void Edit() override;
 
     // Shows a string (a single character gets a space in front) without changing
     // "m_text_to_display", so saving keeps the text the component was made or edited with.
@@ -61,6 +64,9 @@ public:
     float m_box_height = 0.0f;
     // Set by a bake, cleared by the next draw.
     bool m_atlas_rebaked = false;
+    // The panel's two sections are open (both closed again by every initialise).
+    bool mbFontOptionsOpen = false;
+    bool mbRenderableOptionsOpen = false;
 
 private:
     void Bake();

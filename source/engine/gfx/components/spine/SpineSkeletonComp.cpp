@@ -1,6 +1,7 @@
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 
 #include "engine/core/FrameRateController.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/components/LineRenderer.hpp"
 #include "engine/gfx/components/spine/KivTextureLoader.hpp"
@@ -13,6 +14,7 @@
 #include "engine/resources/ResourceManager.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <numbers>
 #include <utility>
@@ -457,6 +459,54 @@ void SpineSkeletonComp::DrawDebugBones()
         mSkeleton->setScale(poseScaleX, poseScaleY);
         mSkeleton->updateWorldTransform();
     }
+}
+
+void SpineSkeletonComp::Edit()
+{
+    EditBlendMode("Blending Mode");
+    EditColor(m_modul_col.value, "Modulation Color");
+
+    // Loading happens once the name is entered (Enter or leaving the field), not for every partial
+    // name typed on the way, each of which would fail to load and report it.
+    const std::string file = EditString(m_filename.value, "Name of SPINE file w/o extension");
+    if (file != m_filename.value && ImGui::IsItemDeactivatedAfterEdit()) ChangeFile(file);
+
+    // A track or animation number is clamped into what exists, and a change is played by the next
+    // Update.
+    const std::size_t tracks = mState ? mState->getTracks().size() : 0;
+    const int track = curr_track.value;
+    const int editedTrack = EditInt(track, "Spine Track");
+    const int animation = curr_animation.value;
+    const int editedAnimation = EditInt(animation, "Animation number in that track");
+    const auto highest = [](std::size_t count) { return count == 0 ? INT_MAX : static_cast<int>(count) - 1; };
+    if (editedTrack != track) curr_track.value = std::clamp(editedTrack, 0, highest(tracks));
+    if (editedAnimation != animation)
+        curr_animation.value = std::clamp(editedAnimation, 0, highest(AnimationCount()));
+    if (curr_track.value != track || curr_animation.value != animation) mbAnimationPending = true;
+
+    mbDebugRender = EditBool(mbDebugRender, "Debug Render?");
+    mbSpriteFlipX.value = EditBool(mbSpriteFlipX.value, "FlipX nicely");
+    mbSpriteFlipY.value = EditBool(mbSpriteFlipY.value, "FlipY nicely");
+    EditAnimationNames();
+}
+
+void SpineSkeletonComp::EditAnimationNames()
+{
+    const KivSpine::SkeletonData* data = GetSkeletonData();
+    mbShowAnimationNames = EditBool(mbShowAnimationNames, "Animation Names:");
+    if (mbShowAnimationNames && data)
+        for (std::size_t i = 0; i < data->getAnimations().size(); ++i)
+        {
+            const std::string& name = data->getAnimations()[i]->getName();
+            if (!name.empty()) ImGui::Text("%u) %s", static_cast<unsigned>(i), name.c_str());
+        }
+    ImGui::TextUnformatted("Current Animation Name:");
+    ImGui::SameLine();
+    ImGui::Checkbox(MakeHiddenLabel("Current Animation Name:").c_str(), &mbShowCurrentAnimationName);
+    const std::size_t current = static_cast<std::size_t>(curr_animation.value);
+    if (mbShowCurrentAnimationName && data && curr_animation.value >= 0 &&
+        current < data->getAnimations().size())
+        ImGui::Text("%s", data->getAnimations()[current]->getName().c_str());
 }
 
 } // namespace Kiv

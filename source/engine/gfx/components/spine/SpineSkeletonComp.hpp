@@ -54,6 +54,9 @@ public:
     void Update() override;
     // Draws the skeleton through the current camera (see the source for the batching rules).
     void Draw(bool forceReload) override;
+    // The inspector panel: blend mode, colour, the files, the track and animation to play, debug
+    // drawing, flips, and the animation names.
+    void Edit() override;
 
     // Plays animation number `animation` on `track`; track and animation numbers past the end are
     // clamped (with a printed line). Null without an animation state or without animations.
@@ -93,11 +96,16 @@ public:
     bool mbDebugRender = false;
     // The next Update plays "curr_animation" on "curr_track", looping.
     bool mbAnimationPending = true;
+    // The panel lists every animation's name, and the current one's.
+    bool mbShowAnimationNames = false;
+    bool mbShowCurrentAnimationName = false;
 
 private:
     // Opened around every call into the animation state that may deliver callbacks.
     class DeliveryScope;
 
+    // The panel's list of animation names.
+    void EditAnimationNames();
     void BuildSkeleton();
     void DestroySkeleton();
     // The ratio from the transform's scale, when neither scale is 0.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace KivSpine
@@ -52,6 +53,11 @@ bool parseName(std::string_view text, const char* const (&names)[N], Enum& out)
         }
     return false;
 }
+
+// Largest magnitude of a page size or a region's position, size, margin or nine-patch
+// value: 64 times the largest picture side the engine loads (16384), and small enough that
+// a position plus a size, or any sum of two such values, stays far inside an int.
+constexpr int kLargestCoordinate = 1 << 20;
 
 const char* const kFormatNames[] = {"Alpha",    "Intensity", "LuminanceAlpha", "RGB565",
                                     "RGBA4444", "RGB888",    "RGBA8888"};
@@ -139,7 +145,10 @@ private:
         atlas.regions.push_back(std::move(newRegion));
     }
 
-    bool numbers(std::string_view key, const std::vector<std::string_view>& values, size_t count, int* out)
+    // Whole numbers of at most `largest` in magnitude, checked as read: later sums of them
+    // (a region's position plus its size) must not overflow.
+    bool numbers(std::string_view key, const std::vector<std::string_view>& values, size_t count, int* out,
+                 int largest = kLargestCoordinate)
     {
         if (values.size() < count)
         {
@@ -150,9 +159,16 @@ private:
         {
             const auto v = values[i];
             const auto result = std::from_chars(v.data(), v.data() + v.size(), out[i]);
-            if (result.ec != std::errc() || result.ptr != v.data() + v.size())
+            if (result.ptr != v.data() + v.size() ||
+                (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
             {
                 fail(quoted(key) + " has a value that is not a whole number: " + quoted(v));
+                return false;
+            }
+            if (result.ec == std::errc::result_out_of_range || out[i] < -largest || out[i] > largest)
+            {
+                fail(quoted(key) + " has a value out of range: " + quoted(v) + " (at most " +
+                     std::to_string(largest) + " either way)");
                 return false;
             }
         }
@@ -226,7 +242,7 @@ private:
         }
         else if (key == "offset" && numbers(key, values, 2, v))
             region->offsetX = v[0], region->offsetY = v[1];
-        else if (key == "index" && numbers(key, values, 1, v))
+        else if (key == "index" && numbers(key, values, 1, v, std::numeric_limits<int>::max()))
             region->index = v[0];
         else if (key == "split" && numbers(key, values, 4, v))
             region->splits.assign(v, v + 4);

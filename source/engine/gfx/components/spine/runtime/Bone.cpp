@@ -43,11 +43,17 @@ float safeDivisor(float scale)
     return scale == 0.0f ? 1.0f : scale;
 }
 
-// Keeps the parent's scale and drops its rotation and reflection.
+// Keeps the parent's scale and drops its rotation and reflection. The parent's axes are
+// taken without the skeleton scale first (its x row divided by the x scale, its y row by
+// the y scale, all four entries), so that the result, scaled again by the caller, is the
+// unscaled pose times the skeleton scale, mirrored or not.
 Mat2 withoutParentRotation(const Bone& bone, Mat2 p, float skeletonScaleX, float skeletonScaleY)
 {
-    p.a /= safeDivisor(skeletonScaleX);
-    p.c /= safeDivisor(skeletonScaleY);
+    const float rowX = safeDivisor(skeletonScaleX), rowY = safeDivisor(skeletonScaleY);
+    p.a /= rowX;
+    p.b /= rowX;
+    p.c /= rowY;
+    p.d /= rowY;
     float parentRotation;
     const float s = p.a * p.a + p.c * p.c;
     if (s > 0.0001f)

@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -47,13 +49,41 @@ float number(const Json& object, const char* key, float fallback, const std::str
     return value->get<float>();
 }
 
-int integer(const Json& object, const char* key, int fallback, const std::string& where)
+// A number as the file wrote it, short ("1e+30", not thirty-one digits): whole numbers
+// read as double to their ten digits, numbers read as float to the digits a float holds.
+std::string shown(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+std::string shown(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(v));
+    return text;
+}
+
+// Whether `v` is a whole number in [lowest, highest]. Checked in double, before any cast to
+// an integer type: a cast of a value out of the type's range is undefined.
+bool wholeInRange(double v, double lowest, double highest)
+{
+    return v == std::floor(v) && v >= lowest && v <= highest;
+}
+
+// A whole number in [lowest, highest].
+int integer(const Json& object, const char* key, int fallback, const std::string& where,
+            int lowest = std::numeric_limits<int>::min(), int highest = std::numeric_limits<int>::max())
 {
     const Json* value = member(object, key);
     if (!value) return fallback;
-    const double v = value->is_number() ? value->get<double>() : 0.5;
-    if (v != std::floor(v) || std::abs(v) > 2e9)
-        fail(where, std::string("'") + key + "' must be a whole number");
+    if (!value->is_number()) fail(where, std::string("'") + key + "' must be a whole number");
+    const double v = value->get<double>();
+    if (v != std::floor(v)) fail(where, std::string("'") + key + "' must be a whole number");
+    if (!wholeInRange(v, lowest, highest))
+        fail(where, std::string("'") + key + "' is " + shown(v) + ", out of range (" +
+                        std::to_string(lowest) + " to " + std::to_string(highest) + ")");
     return static_cast<int>(v);
 }
 
@@ -402,9 +432,7 @@ private:
 
     int vertexCount(const Json& map, const std::string& where)
     {
-        const int count = integer(map, "vertexCount", 0, where);
-        if (count < 0) fail(where, "'vertexCount' must not be negative");
-        return count;
+        return integer(map, "vertexCount", 0, where, 0);
     }
 
     std::unique_ptr<Attachment> readRegion(Skin& skin, const std::string& name, const Json& map,
@@ -446,18 +474,26 @@ private:
         const size_t vertices = uvs.size() / 2;
         if (vertices > 65535) fail(where, "too many vertices");
         readVertices(map, *mesh, uvs.size(), where);
+        const double lastVertex = static_cast<double>(vertices) - 1;
         for (float index : numbers(map, "triangles", where, true))
         {
-            if (index < 0 || index >= static_cast<float>(vertices) || index != std::floor(index))
-                fail(where, "triangle index " + std::to_string(index) + " is not a vertex");
+            if (!wholeInRange(index, 0, lastVertex))
+                fail(where, "triangle index " + shown(index) + " is not a vertex");
             mesh->triangles.push_back(static_cast<uint16_t>(index));
         }
         if (mesh->triangles.size() % 3 != 0) fail(where, "'triangles' must hold three indices per triangle");
         mesh->regionUVs = std::move(uvs);
         mesh->updateUVs();
-        mesh->hullLength = integer(map, "hull", 0, where) * 2;
+        // The outline's vertices come first: at most every vertex.
+        mesh->hullLength = integer(map, "hull", 0, where, 0, static_cast<int>(vertices)) * 2;
+        // Editor edges, as offsets of the vertices' x (twice the vertex number).
+        const double lastOffset = 2 * lastVertex;
         for (float edge : numbers(map, "edges", where, false))
+        {
+            if (!wholeInRange(edge, 0, lastOffset))
+                fail(where, "edge " + shown(edge) + " is not a vertex (0 to " + shown(lastOffset) + ")");
             mesh->edges.push_back(static_cast<int>(edge));
+        }
         return mesh;
     }
 
@@ -475,16 +511,23 @@ private:
             return;
         }
         size_t decoded = 0;
+        const double lastBone = static_cast<double>(data->bones.size()) - 1;
         for (size_t i = 0; i < values.size(); ++decoded)
         {
+            // The bone count is checked against the numbers left before it becomes an
+            // integer: counting past them (or multiplying a huge count by 4) would wrap.
             const float count = values[i++];
-            if (count < 0 || count != std::floor(count) || i + static_cast<size_t>(count) * 4 > values.size())
-                fail(where, "weighted vertex " + std::to_string(decoded) + " is malformed");
-            attachment.bones.push_back(static_cast<int>(count));
-            for (int k = 0; k < static_cast<int>(count); ++k, i += 4)
+            const size_t room = (values.size() - i) / 4;
+            if (!wholeInRange(count, 0,
+                              static_cast<double>(std::min<size_t>(room, std::numeric_limits<int>::max()))))
+                fail(where, "weighted vertex " + std::to_string(decoded) + " is malformed: bone count " +
+                                shown(count) + " with " + std::to_string(room) + " influences left");
+            const int influences = static_cast<int>(count);
+            attachment.bones.push_back(influences);
+            for (int k = 0; k < influences; ++k, i += 4)
             {
                 const float bone = values[i];
-                if (bone < 0 || bone >= static_cast<float>(data->bones.size()) || bone != std::floor(bone))
+                if (!wholeInRange(bone, 0, lastBone))
                     fail(where, "weighted vertex " + std::to_string(decoded) + " names no bone");
                 attachment.bones.push_back(static_cast<int>(bone));
                 attachment.vertices.push_back(values[i + 1] * scale);
@@ -591,6 +634,30 @@ private:
         }
     }
 
+    // A bone or slot timeline of a kind the runtime does not animate: its keys are in time
+    // order (checked by keys()), so the last one tells how long it runs.
+    void skipTimeline(const Json& list, const std::string& where)
+    {
+        warn(where + ": timeline kind skipped: not supported");
+        skippedLastKey = std::max(skippedLastKey, number(list.back(), "time", 0, where));
+    }
+
+    // Latest key time of a constraint section: constraint name -> keys, or, for path
+    // constraints, constraint name -> timeline kind -> keys. Deeper levels are not looked at.
+    float constraintLastKey(const Json& value, const std::string& where, int depth)
+    {
+        float last = 0;
+        if (value.is_array())
+        {
+            for (const Json& key : value)
+                if (key.is_object()) last = std::max(last, number(key, "time", 0, where));
+        }
+        else if (value.is_object() && depth < 2)
+            for (const auto& [name, inner] : value.items())
+                last = std::max(last, constraintLastKey(inner, where, depth + 1));
+        return last;
+    }
+
     void readBoneTimelines(const std::string& boneName, const Json& map,
                            std::vector<std::unique_ptr<Timeline>>& out, const std::string& animationWhere)
     {
@@ -636,7 +703,7 @@ private:
                 out.push_back(std::move(timeline));
             }
             else
-                warn(where + ": timeline kind skipped: not supported");
+                skipTimeline(list, where);
         }
     }
 
@@ -686,7 +753,7 @@ private:
                 out.push_back(std::move(timeline));
             }
             else
-                warn(where + ": timeline kind skipped: not supported");
+                skipTimeline(list, where);
         }
     }
 
@@ -775,7 +842,8 @@ private:
             if (slot < next) fail(where, "offsets are not in slot order");
             while (next < slot)
                 unchanged.push_back(next++);
-            const int place = slot + integer(entry, "offset", 0, where);
+            // Bounded first, so that the sum cannot overflow.
+            const int place = slot + integer(entry, "offset", 0, where, -count, count);
             if (place < 0 || place >= count || order[static_cast<size_t>(place)] != -1)
                 fail(where, "offset of slot '" + data->slots[static_cast<size_t>(slot)]->getName() +
                                 "' leads outside the draw order");
@@ -838,9 +906,16 @@ private:
             else if (section == "events")
                 readEventTimeline(value, timelines, where);
             else if (section == "ik" || section == "transform" || section == "path" || section == "paths")
+            {
                 warn(where + ": " + section + " constraint timelines skipped: not supported");
+                skippedLastKey =
+                    std::max(skippedLastKey, constraintLastKey(value, where + ", " + section, 0));
+            }
         }
-        float duration = 0;
+        // The animation lasts until the last key of every timeline in it, also of those
+        // not read: it loops and completes where the editor shows its end.
+        float duration = skippedLastKey;
+        skippedLastKey = 0;
         for (const auto& timeline : timelines)
             duration = std::max(duration, timeline->getLastKeyTime());
         data->animations.push_back(std::make_unique<Animation>(name, std::move(timelines), duration));
@@ -851,6 +926,7 @@ private:
     std::vector<std::string>& warnings;
     std::unique_ptr<SkeletonData> data;
     std::vector<LinkedMesh> linkedMeshes;
+    float skippedLastKey = 0; // of the timelines skipped in the animation being read
 };
 } // namespace
 

@@ -402,6 +402,8 @@ EventTimeline::EventTimeline(int propertyId, size_t keyCount)
 {
 }
 
+EventTimeline::~EventTimeline() = default;
+
 void EventTimeline::setKey(size_t key, std::unique_ptr<Event> event)
 {
     times[key] = event->getTime();

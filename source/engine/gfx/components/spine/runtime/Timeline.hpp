@@ -212,6 +212,8 @@ class EventTimeline : public Timeline
 {
 public:
     EventTimeline(int propertyId, size_t keyCount);
+    // Defined where Event is complete: the keys own their events.
+    ~EventTimeline() override;
     void setKey(size_t key, std::unique_ptr<Event> event);
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event*>* events, float alpha,
                MixBlend blend, MixDirection direction) const override;

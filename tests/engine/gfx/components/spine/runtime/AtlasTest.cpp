@@ -71,6 +71,23 @@ spark
   offset: 0, 0
   index: -1
 )";
+
+struct Refused
+{
+    std::string text;
+    std::string error; // a part of the expected message
+};
+
+// Every text is refused, with its message.
+void expectRefused(const std::vector<Refused>& cases)
+{
+    for (const Refused& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(Atlas::fromText(c.text, "", nullptr, false, &error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
+    }
+}
 } // namespace
 
 TEST(Atlas, ReadsPagesRegionsAndHandsPagesToTheLoader)
@@ -157,12 +174,7 @@ TEST(Atlas, RotatedRegionSpansHeightByWidthAndTurnsItsCornerUVs)
 
 TEST(Atlas, MalformedTextGivesAClearError)
 {
-    struct Case
-    {
-        const char* text;
-        const char* error;
-    };
-    const Case cases[] = {
+    expectRefused({
         {"", "no pages"},
         {"size: 4,4\n", "line 1: 'size' outside a page"},
         {"p.png\nsize: 64\n", "line 2: 'size' needs 2 values"},
@@ -171,16 +183,38 @@ TEST(Atlas, MalformedTextGivesAClearError)
         {"p.png\nsize: 64,64\nfilter: Linear\n", "bad page filter"},
         {"p.png\nsize: 64,64\nr\n  rotate: 45\n", "unsupported region rotation 45"},
         {"p.png\nr\n  xy: 0, 0\n  size: 4, 4\n", "page 'p.png' has no size"},
-    };
-    for (const Case& c : cases)
-    {
-        std::string error;
-        EXPECT_EQ(Atlas::fromText(c.text, "", nullptr, false, &error), nullptr) << c.text;
-        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
-    }
+    });
     std::string error;
     EXPECT_EQ(Atlas::fromFile("no/such/file.atlas", nullptr, false, &error), nullptr);
     EXPECT_NE(error.find("cannot open 'no/such/file.atlas'"), std::string::npos) << error;
+}
+
+// Region coordinates near the largest int would overflow when the size is added (and the
+// absolute value of the smallest int is undefined): the range is checked as the line is read.
+TEST(Atlas, NumbersFarOutOfRangeAreRefusedWhenRead)
+{
+    const std::string page = "p.png\nsize: 64,64\nr\n";
+    expectRefused({
+        {page + "  xy: 2147483000, 0\n  size: 2000, 4\n",
+         "line 4: 'xy' has a value out of range: '2147483000' (at most 1048576 either way)"},
+        {page + "  xy: 0, 0\n  size: 4, -2147483648\n", "line 5: 'size' has a value out of range"},
+        {page + "  xy: 0, 0\n  size: 4, 4\n  orig: 99999999999, 4\n",
+         "line 6: 'orig' has a value out of range"},
+        {page + "  offset: 0, -1048577\n", "'offset' has a value out of range"},
+        {page + "  split: 1, 2, 3, 2000000\n", "'split' has a value out of range"},
+        {"p.png\nsize: 4000000,64\n", "line 2: 'size' has a value out of range"},
+    });
+
+    // The limits themselves read; a frame index is a name suffix and may be any int.
+    std::string error;
+    auto atlas = Atlas::fromText("p.png\nsize: 1048576,1048576\nr\n  xy: 1048576, -1048576\n"
+                                 "  size: 1048576, 1048576\n  index: 2147483647\n",
+                                 "", nullptr, false, &error);
+    ASSERT_TRUE(atlas) << error;
+    const AtlasRegion& r = *atlas->findRegion("r");
+    EXPECT_FLOAT_EQ(r.u2, 2.0f);
+    EXPECT_FLOAT_EQ(r.v2, 0.0f);
+    EXPECT_EQ(r.index, 2147483647);
 }
 
 TEST(Atlas, WindowsLineEndingsAndMissingOrigAreAccepted)

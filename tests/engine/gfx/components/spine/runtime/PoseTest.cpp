@@ -4,12 +4,16 @@
 #include "engine/gfx/components/spine/runtime/Attachment.hpp"
 #include "engine/gfx/components/spine/runtime/Skeleton.hpp"
 #include "skeletongen/Characters.hpp"
+#include "skeletongen/TransformModes.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <sstream>
 
 using namespace KivSpine;
 using namespace KivSpineTest;
@@ -40,7 +44,108 @@ void expectPoints(const float* actual, const std::vector<float>& expected, const
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], kTolerance) << label << " float " << i;
 }
+
+// World vertices of every drawn attachment, slot by slot.
+std::vector<float> drawnVertices(const Skeleton& skeleton)
+{
+    std::vector<float> all, one;
+    for (const Slot* slot : skeleton.getSlots())
+    {
+        const Attachment* attachment = slot->getAttachment();
+        if (!attachment) continue;
+        if (attachment->getType() == AttachmentType::Region)
+        {
+            one.resize(8);
+            static_cast<const RegionAttachment*>(attachment)
+                ->computeWorldVertices(slot->getBone(), one.data());
+        }
+        else if (attachment->getType() == AttachmentType::Mesh)
+        {
+            const auto* mesh = static_cast<const MeshAttachment*>(attachment);
+            one.resize(mesh->getWorldVerticesLength());
+            mesh->computeWorldVertices(*slot, one.data());
+        }
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    return all;
+}
+
+// Whether `scaled` is `plain` times the skeleton scale (sx, sy): each bone's x axis row
+// (a, b) and world x times sx, its y row (c, d) and world y times sy, and so every drawn
+// vertex. Reports the first difference and how many there are.
+testing::AssertionResult isScaledPose(const Skeleton& plain, const Skeleton& scaled, float sx, float sy)
+{
+    int differences = 0;
+    std::ostringstream first;
+    auto check = [&](float unscaled, float factor, float actual, const std::string& what)
+    {
+        const float expected = unscaled * factor;
+        if (std::abs(actual - expected) <= 1e-4f * (1 + std::abs(expected))) return;
+        if (differences++ == 0) first << what << " is " << actual << ", expected " << expected;
+    };
+    for (size_t i = 0; i < plain.getBones().size(); ++i)
+    {
+        const Bone& p = *plain.getBones()[i];
+        const Bone& s = *scaled.getBones()[i];
+        const std::string name = "bone '" + p.getData().getName() + "' ";
+        check(p.getA(), sx, s.getA(), name + "a");
+        check(p.getB(), sx, s.getB(), name + "b");
+        check(p.getC(), sy, s.getC(), name + "c");
+        check(p.getD(), sy, s.getD(), name + "d");
+        check(p.getWorldX(), sx, s.getWorldX(), name + "world x");
+        check(p.getWorldY(), sy, s.getWorldY(), name + "world y");
+    }
+    const std::vector<float> p = drawnVertices(plain), s = drawnVertices(scaled);
+    for (size_t i = 0; i < p.size(); ++i)
+        check(p[i], i % 2 == 0 ? sx : sy, s[i], "drawn vertex float " + std::to_string(i));
+    if (differences == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differences << " differences, first: " << first.str();
+}
 } // namespace
+
+// A flip (how every creature faces left) or a change of size must scale the whole pose
+// and bend nothing, whatever a bone takes from its parent.
+TEST(Pose, SkeletonScaleScalesThePoseInEveryTransformMode)
+{
+    Loaded rig = loadCharacter(SkeletonGen::transformModeRig());
+    ASSERT_TRUE(rig.data) << rig.error;
+    std::set<TransformMode> modes;
+    for (const auto& bone : rig.data->getBones())
+        modes.insert(bone->transformMode);
+    ASSERT_EQ(modes.size(), SkeletonGen::transformModeNames().size());
+
+    // The setup pose (-1), every key of the animation and the halves between keys.
+    const Animation& sway = *rig.data->findAnimation("sway");
+    std::vector<float> times;
+    for (const auto& timeline : sway.getTimelines())
+        times.insert(times.end(), timeline->getTimes().begin(), timeline->getTimes().end());
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    ASSERT_EQ(times.size(), 5u);
+    for (size_t i = 0; i + 1 < 5; ++i)
+        times.push_back((times[i] + times[i + 1]) / 2);
+    times.insert(times.begin(), -1.0f);
+
+    Skeleton plain(*rig.data), scaled(*rig.data);
+    auto pose = [&](Skeleton& skeleton, float time)
+    {
+        skeleton.setToSetupPose();
+        if (time >= 0) sway.apply(skeleton, -1, time, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+        skeleton.updateWorldTransform();
+    };
+    for (auto [sx, sy] : {std::pair{-1.0f, 1.0f}, {1.0f, -1.0f}, {0.5f, 0.5f}, {2.0f, 2.0f}, {-1.5f, 0.75f}})
+    {
+        scaled.setScale(sx, sy);
+        for (float time : times)
+        {
+            pose(plain, time);
+            pose(scaled, time);
+            EXPECT_TRUE(isScaledPose(plain, scaled, sx, sy))
+                << "skeleton scale (" << sx << ", " << sy << "), "
+                << (time < 0 ? std::string("setup pose") : "time " + std::to_string(time));
+        }
+    }
+}
 
 // A child turned 10 degrees on a parent at (5, 7) turned 30 degrees and scaled (2, sy):
 // each transform mode keeps a different part of the parent.

@@ -6,6 +6,7 @@
 #include "engine/gfx/components/spine/runtime/Event.hpp"
 #include "engine/gfx/components/spine/runtime/Skeleton.hpp"
 #include "skeletongen/Characters.hpp"
+#include "skeletongen/ConstraintTimelines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,47 @@
 
 using namespace KivSpine;
 using namespace KivSpineTest;
+
+namespace
+{
+const std::string kBone = R"({"name": "root"})";
+const std::string kSlot = R"({"name": "s", "bone": "root"})";
+
+// Slot "s" showing a mesh "m" of three vertices (other vertices and extra fields when
+// given), an animation "anim" with the given body and an event "Hit".
+std::string meshDocument(const std::string& fields, const std::string& vertices = "[0,0, 1,0, 0,1]",
+                         const std::string& animation = "{}")
+{
+    return skeletonDocument(kBone, kSlot,
+                            R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh", "path": "a",
+                                "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": )" +
+                                vertices + (fields.empty() ? "" : ", " + fields) + "}}}}",
+                            R"("anim": )" + animation, R"("Hit": {})");
+}
+
+std::string withAnimation(const std::string& body)
+{
+    return meshDocument("", "[0,0, 1,0, 0,1]", body);
+}
+
+struct Refused
+{
+    std::string json;
+    std::string error; // a part of the expected message
+};
+
+// Every file is refused with no data and its message.
+void expectRefused(const std::vector<Refused>& cases)
+{
+    for (const Refused& c : cases)
+    {
+        Loaded loaded = loadJson(c.json);
+        EXPECT_EQ(loaded.data, nullptr) << c.json;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos)
+            << "expected '" << c.error << "', got: " << loaded.error;
+    }
+}
+} // namespace
 
 TEST(SkeletonJson, ReadsTheTestRigWithAnimationsInFileOrder)
 {
@@ -82,6 +124,7 @@ TEST(SkeletonJson, SkipsConstraintsAndUnknownKeysWithWarnings)
         "skins": [{"name": "default", "ik": ["leg"], "attachments": {"s": {"a": {"width": 32, "height": 32}}}}],
         "animations": {"wave": {
             "bones": {"b": {"rotate": [{"angle": 5}], "wiggle": [{"time": 1}]}},
+            "slots": {"s": {"rgba": [{"time": 0.5}, {"time": 2}]}},
             "ik": {"leg": [{"mix": 0.5}]},
             "sounds": [1, 2]
         }}
@@ -90,16 +133,60 @@ TEST(SkeletonJson, SkipsConstraintsAndUnknownKeysWithWarnings)
     ASSERT_TRUE(loaded.data) << loaded.error;
     EXPECT_EQ(loaded.data->getBones().size(), 2u);
     EXPECT_EQ(loaded.data->getAnimations().size(), 1u);
+    EXPECT_FLOAT_EQ(loaded.data->getAnimation(0)->getDuration(), 2) << "skipped timelines count too";
 
     auto atlas = Atlas::fromText(kTinyAtlas, "", nullptr, false);
     SkeletonJson reader(atlas.get());
     reader.setPrintWarnings(false);
     ASSERT_TRUE(reader.readSkeletonData(doc));
     const auto& warnings = reader.getWarnings();
-    ASSERT_EQ(warnings.size(), 3u);
+    ASSERT_EQ(warnings.size(), 4u);
     EXPECT_EQ(warnings[0], "1 ik constraint(s) skipped: not supported");
     EXPECT_NE(warnings[1].find("bone 'b', wiggle: timeline kind skipped"), std::string::npos) << warnings[1];
-    EXPECT_NE(warnings[2].find("ik constraint timelines skipped"), std::string::npos) << warnings[2];
+    EXPECT_NE(warnings[2].find("slot 's', rgba: timeline kind skipped"), std::string::npos) << warnings[2];
+    EXPECT_NE(warnings[3].find("ik constraint timelines skipped"), std::string::npos) << warnings[3];
+}
+
+// Each animation of the arm ends on a constraint key, after its last bone key: it must
+// last (and loop) until then, not stop at the bone keys.
+TEST(SkeletonJson, AnAnimationLastsUntilTheLastKeyOfTimelinesTheRuntimeSkips)
+{
+    std::string error;
+    auto atlas = Atlas::fromText(SkeletonGen::reachingArmAtlas(), "", nullptr, false, &error);
+    ASSERT_TRUE(atlas) << error;
+    SkeletonJson json(atlas.get());
+    json.setPrintWarnings(false);
+    auto data = json.readSkeletonData(SkeletonGen::reachingArmJson().dump());
+    ASSERT_TRUE(data) << json.getError();
+    ASSERT_EQ(data->getAnimations().size(), SkeletonGen::reachingArmAnimations().size());
+    for (const auto& expected : SkeletonGen::reachingArmAnimations())
+    {
+        const Animation* animation = data->findAnimation(expected.name);
+        ASSERT_TRUE(animation) << expected.name;
+        float lastRead = 0;
+        for (const auto& timeline : animation->getTimelines())
+            lastRead = std::max(lastRead, timeline->getLastKeyTime());
+        EXPECT_FLOAT_EQ(lastRead, expected.lastBoneKey) << expected.name;
+        EXPECT_FLOAT_EQ(animation->getDuration(), expected.duration) << expected.name;
+    }
+
+    // Played looping in frames of 1/16 s, "trace" completes at 1.5 s and 3 s only.
+    AnimationStateData stateData(data.get());
+    AnimationState state(&stateData);
+    Skeleton skeleton(*data);
+    Recorder recorder;
+    state.setListener(&recorder);
+    state.setAnimation(0, "trace", true);
+    std::vector<float> completes;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        state.update(1.0f / 16);
+        state.apply(skeleton);
+        for (const Heard& heard : recorder.heard)
+            if (heard.type == EventType::Complete) completes.push_back(heard.trackTime);
+        recorder.clear();
+    }
+    EXPECT_EQ(completes, (std::vector<float>{1.5f, 3.0f}));
 }
 
 TEST(SkeletonJson, ReadsEveryAttachmentKindIncludingLinkedMeshes)
@@ -161,20 +248,7 @@ TEST(SkeletonJson, AcceptsTheOlderSkinLayout)
 
 TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
 {
-    const std::string bone = R"({"name": "root"})";
-    const std::string slot = R"({"name": "s", "bone": "root"})";
-    auto withAnimation = [&](const std::string& body)
-    {
-        return skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
-            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 1,0, 0,1]}}}})",
-                                R"("anim": )" + body, R"("Hit": {})");
-    };
-    struct Case
-    {
-        std::string json;
-        const char* error;
-    };
-    const Case cases[] = {
+    expectRefused({
         {"{\"bones\": [", "not valid JSON"},
         {"[1, 2]", "top level: must be an object"},
         {R"({"skeleton": {"spine": "4.1.00"}})", "version 4.1.00 is not supported"},
@@ -186,23 +260,25 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {R"({"bones": [{"name": "root"}, {"name": "b"}]})", "only the first bone may have no parent"},
         {R"({"bones": [{"name": "root", "x": "far"}]})", "bone 'root': 'x' must be a number"},
         {R"({"bones": [{"name": "root", "transform": "wobbly"}]})", "unknown transform mode 'wobbly'"},
-        {skeletonDocument(bone, R"({"name": "s", "bone": "arm"})"), "slot 's': bone 'arm' not found"},
-        {skeletonDocument(bone, R"({"name": "s", "bone": "root", "color": "red"})"), "must be a colour"},
-        {skeletonDocument(bone, R"({"name": "s", "bone": "root", "blend": "glow"})"), "unknown blend mode"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"x": {}}})"),
+        {skeletonDocument(kBone, R"({"name": "s", "bone": "arm"})"), "slot 's': bone 'arm' not found"},
+        {skeletonDocument(kBone, R"({"name": "s", "bone": "root", "color": "red"})"), "must be a colour"},
+        {skeletonDocument(kBone, R"({"name": "s", "bone": "root", "blend": "glow"})"), "unknown blend mode"},
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"x": {}}})"),
          "slot 'x' not found"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"r": {"path": "zz"}}}})"),
+        {skeletonDocument(kBone, kSlot,
+                          R"({"name": "default", "attachments": {"s": {"r": {"path": "zz"}}}})"),
          "region 'zz' of region attachment 'r' is not in the atlas"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,3], "vertices": [0,0, 1,0, 0,1]}}}})"),
          "triangle index 3"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [1, 7, 0,0,1, 1,0,1,0,1]}}}})"),
          "names no bone"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
             "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [5, 0,0,0,1]}}}})"),
          "is malformed"},
-        {skeletonDocument(bone, slot, R"({"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh",
+        {skeletonDocument(kBone, kSlot,
+                          R"({"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh",
             "path": "a", "parent": "ghost"}}}})"),
          "parent mesh 'ghost' not found"},
         {withAnimation(R"({"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"),
@@ -217,14 +293,53 @@ TEST(SkeletonJson, MalformedFilesGiveAnErrorAndNoData)
         {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}]}]})"), "leads outside"},
         {withAnimation(R"({"events": [{"name": "Miss"}]})"), "event 'Miss' is not defined"},
         {withAnimation(R"({"events": [{"name": "Hit", "int": 1.5}]})"), "'int' must be a whole number"},
-    };
-    for (const Case& c : cases)
-    {
-        Loaded loaded = loadJson(c.json);
-        EXPECT_EQ(loaded.data, nullptr) << c.json;
-        EXPECT_NE(loaded.error.find(c.error), std::string::npos)
-            << "expected '" << c.error << "', got: " << loaded.error;
-    }
+    });
+}
+
+// Counts, indices and edge entries far out of range are refused, naming the attachment or
+// key, before anything casts them to an integer or does arithmetic with them.
+TEST(SkeletonJson, NumbersFarOutOfRangeAreRefusedBeforeTheyAreUsed)
+{
+    const std::string where = "skin 'default', slot 's', attachment 'm': ";
+    expectRefused({
+        // "hull" times 2 would overflow; a hull has at most every vertex.
+        {meshDocument(R"("hull": 1e10)"), where + "'hull' is 1e+10, out of range (0 to 3)"},
+        {meshDocument(R"("hull": 1073741824)"), where + "'hull' is 1073741824, out of range"},
+        {meshDocument(R"("hull": 4)"), where + "'hull' is 4, out of range (0 to 3)"},
+        {meshDocument(R"("hull": -1)"), where + "'hull' is -1, out of range"},
+        // Editor edges are vertex offsets (0, 2 or 4 here).
+        {meshDocument(R"("edges": [0, 2, 2, 1e10])"), where + "edge 1e+10 is not a vertex (0 to 4)"},
+        {meshDocument(R"("edges": [0, -2])"), where + "edge -2 is not a vertex"},
+        {meshDocument(R"("edges": [6, 0])"), where + "edge 6 is not a vertex"},
+        {meshDocument(R"("edges": [0.5, 0])"), where + "edge 0.5 is not a vertex"},
+        // A weighted vertex count of 2^62 times 4 wraps to 0; 1e30 does not fit any integer.
+        {meshDocument("", "[4611686018427387904, 0,0,0,1, 1, 0,1,0,1, 1, 0,0,1,1]"),
+         where + "weighted vertex 0 is malformed: bone count 4.611686e+18 with 3 influences left"},
+        {meshDocument("", "[1, 0,0,0,1, 1e30, 0,1,0,1, 1, 0,0,1,1]"),
+         where + "weighted vertex 1 is malformed"},
+        {meshDocument("", "[1, 1e30,0,0,1, 1, 0,1,0,1, 1, 0,0,1,1]"),
+         where + "weighted vertex 0 names no bone"},
+        {skeletonDocument(kBone, kSlot, R"({"name": "default", "attachments": {"s": {"m": {"type": "mesh",
+            "path": "a", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,1e30], "vertices": [0,0, 1,0, 0,1]}}}})"),
+         where + "triangle index 1e+30 is not a vertex"},
+        {skeletonDocument(kBone, kSlot,
+                          R"({"name": "default", "attachments": {"s": {"m": {"type": "boundingbox",
+            "vertexCount": 1e30, "vertices": [0,0, 1,0, 0,1]}}}})"),
+         where + "'vertexCount' is 1e+30, out of range (0 to 2147483647)"},
+        {withAnimation(R"({"deform": {"default": {"s": {"m": [{"offset": 1e30, "vertices": [1]}]}}}})"),
+         "'offset' is 1e+30, out of range"},
+        // A draw-order offset is bounded by the slot count before it is added to the slot.
+        {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 2147483647}]}]})"),
+         "drawOrder: 'offset' is 2147483647, out of range (-1 to 1)"},
+        {withAnimation(R"({"events": [{"name": "Hit", "int": 1e30}]})"), "'int' is 1e+30, out of range"},
+    });
+
+    // The largest values that are in range read.
+    Loaded edge = loadJson(meshDocument(R"("hull": 3, "edges": [0, 2, 2, 4, 4, 0])"));
+    ASSERT_TRUE(edge.data) << edge.error;
+    const auto& read = *static_cast<MeshAttachment*>(edge.data->getDefaultSkin()->getAttachment(0, "m"));
+    EXPECT_EQ(read.hullLength, 6);
+    EXPECT_EQ(read.edges, (std::vector<int>{0, 2, 2, 4, 4, 0}));
 }
 
 TEST(SkeletonJson, FilesWrittenByTheBuilderReadBackFromDisk)
