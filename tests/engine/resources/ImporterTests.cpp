@@ -1,5 +1,6 @@
 // Importers, resources and the CPU side of textures and shaders; no GL context needed.
 #include "support/DamagedFiles.hpp"
+#include "support/LargestAllocation.hpp"
 #include "support/ResourceFiles.hpp"
 
 #include "engine/gfx/resources/PictureFile.hpp"
@@ -159,8 +160,12 @@ TEST(Resources, DamagedAndMislabelledPicturesAreRefusedBeforeDecodingWithTheirRe
         sandbox.Write(file.name, file.bytes);
         Texture texture;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(texture.LoadImage(file.name));
+        bool loaded = true;
+        const long long largest = LargestAllocationDuring([&] { loaded = texture.LoadImage(file.name); });
         const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(loaded);
+        // No more memory than the file's size: the claimed size is never made.
+        if (largest >= 0) EXPECT_LT(largest, 1 << 20);
         EXPECT_NE(printed.find("The picture \"" + file.name + "\" is not read: "), std::string::npos)
             << printed;
         EXPECT_NE(printed.find(file.problem), std::string::npos) << printed;

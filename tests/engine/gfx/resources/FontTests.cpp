@@ -5,6 +5,7 @@
 #include "engine/gfx/resources/FontLibrary.hpp"
 #include "engine/gfx/resources/Model.hpp"
 #include "support/DamagedFiles.hpp"
+#include "support/LargestAllocation.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -316,9 +317,11 @@ TEST_F(FontFolder, DamagedFontsAreRefusedLikeAMissingFontWithTheirReason)
         KivTest::BoxRecorder boxes;
         FontInfo info;
         testing::internal::CaptureStdout();
-        const FontLoadResult result =
-            LoadFont(file.name, 32, 128, 128, 128, 20.0f, &info, "Resources/Fonts/d.png");
+        FontLoadResult result;
+        const long long largest = KivTest::LargestAllocationDuring(
+            [&] { result = LoadFont(file.name, 32, 128, 128, 128, 20.0f, &info, "Resources/Fonts/d.png"); });
         const std::string printed = testing::internal::GetCapturedStdout();
+        if (largest >= 0) EXPECT_LT(largest, 1 << 20);
         EXPECT_FALSE(result.fontRead);
         EXPECT_FALSE(info.HasTables());
         EXPECT_EQ(info.FontFileName, file.name);
