@@ -63,9 +63,10 @@ seed_folder() {
 failed=()
 for name in "${targets[@]}"; do
   program="$build/fuzz/kiv_fuzz_$name"
-  corpus="$root/fuzz/corpus/$name"
-  mkdir -p "$corpus"
   game_seeds="$(seed_folder "$name")"
+  # The committed corpus, when the target has one (the seed folder stands in otherwise).
+  corpus="$root/fuzz/corpus/$name"
+  [ -d "$corpus" ] || corpus="$game_seeds"
   if [ "$mode" = "regress" ]; then
     echo "== $name: the corpus once"
     if ! "$program" "${limits[@]}" -runs=0 "$corpus" "$game_seeds" >"$build/$name.log" 2>&1; then

@@ -1,5 +1,6 @@
-// Skeleton files (JSON) read against a small atlas, then posed through each animation as the
-// skeleton component poses them, with the world vertices of every attachment shown.
+// Skeleton files (JSON) read against the game's own atlas (its skeleton seeds the search), then
+// posed through each animation as the skeleton component poses them, with the world vertices of
+// every attachment shown.
 #include "support/FuzzSupport.hpp"
 
 #include "engine/gfx/components/spine/runtime/Animation.hpp"
@@ -16,36 +17,6 @@
 
 namespace
 {
-// One 64 x 64 page with regions "a", "b" and "c" (the last one rotated).
-constexpr const char* kAtlas = R"(
-page.png
-size: 64,64
-format: RGBA8888
-filter: Nearest,Nearest
-repeat: none
-a
-  rotate: false
-  xy: 0, 0
-  size: 32, 32
-  orig: 32, 32
-  offset: 0, 0
-  index: -1
-b
-  rotate: false
-  xy: 32, 0
-  size: 32, 32
-  orig: 32, 32
-  offset: 0, 0
-  index: -1
-c
-  rotate: true
-  xy: 0, 32
-  size: 32, 32
-  orig: 32, 32
-  offset: 0, 0
-  index: -1
-)";
-
 // The world positions of every visible attachment, as drawing reads them.
 void ShowAttachments(const KivSpine::Skeleton& skeleton)
 {
@@ -76,7 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static std::unique_ptr<KivSpine::Atlas> atlas = KivSpine::Atlas::fromText(kAtlas, "mem", nullptr, false);
+    static std::unique_ptr<KivSpine::Atlas> atlas =
+        KivSpine::Atlas::fromFile(KIV_GAME_DIR "/Resources/Spine/demo_hero.atlas", nullptr, false);
     KivSpine::SkeletonJson reader(atlas.get());
     reader.setPrintWarnings(false);
     std::unique_ptr<KivSpine::SkeletonData> skeletonData =
