@@ -399,20 +399,30 @@ AtlasBake BakeFontAtlas(const stbtt_fontinfo& font, int firstCode, int endCode, 
         return result;
     }
 
-    PackContext pack;
-    if (!pack.Begin(pixels.data(), width, height))
+    bool begun = false;
+    const bool ran = RunFontLibrary(
+        [&]
+        {
+            PackContext pack;
+            begun = pack.Begin(pixels.data(), width, height);
+            if (!begun) return;
+            stbtt_pack_range range{};
+            range.font_size = pixelSize;
+            range.first_unicode_codepoint_in_range = firstCode;
+            range.num_chars = static_cast<int>(count);
+            range.chardata_for_range = chars.data();
+            const int gathered = stbtt_PackFontRangesGatherRects(pack.Get(), &font, &range, 1, rects.data());
+            PackInRows(rects.data(), gathered, width - kPadding, height - kPadding);
+            result.packed =
+                stbtt_PackFontRangesRenderIntoRects(pack.Get(), &font, &range, 1, rects.data()) != 0;
+        },
+        result.fault);
+    if (!ran) return result;
+    if (!begun)
     {
         KIV_ERROR_IF(true, "ERROR WHILE LOADING FONT");
         return result;
     }
-    stbtt_pack_range range{};
-    range.font_size = pixelSize;
-    range.first_unicode_codepoint_in_range = firstCode;
-    range.num_chars = static_cast<int>(count);
-    range.chardata_for_range = chars.data();
-    const int gathered = stbtt_PackFontRangesGatherRects(pack.Get(), &font, &range, 1, rects.data());
-    PackInRows(rects.data(), gathered, width - kPadding, height - kPadding);
-    result.packed = stbtt_PackFontRangesRenderIntoRects(pack.Get(), &font, &range, 1, rects.data()) != 0;
     KIV_ERROR_IF(!result.packed, "problem when packing font");
 
     result.cells.reserve(count);
@@ -444,19 +454,15 @@ FontLoadResult LoadFont(const std::string& trueTypePath, int firstCode, int endC
     }
     stbtt_fontinfo font{};
     if (!OpenFont(*bytes, firstCode, endCode, font, trueTypePath)) return {};
+    const AtlasBake bake =
+        BakeFontAtlas(font, firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName);
     // Filled aside, so a fault of the library halfway leaves the record as it was.
     FontInfo filled = *info;
-    AtlasBake bake;
-    std::string fault;
-    const bool ran = RunFontLibrary(
-        [&]
-        {
-            bake =
-                BakeFontAtlas(font, firstCode, endCode, width, height, pixelSize, filled.FontBitmapFileName);
-            FillMetrics(font, bake, firstCode, endCode, width, height, pixelSize, filled);
-        },
-        fault);
-    if (!ran)
+    std::string fault = bake.fault;
+    if (fault.empty())
+        RunFontLibrary([&] { FillMetrics(font, bake, firstCode, endCode, width, height, pixelSize, filled); },
+                       fault);
+    if (!fault.empty())
     {
         RefuseFont(trueTypePath, fault);
         return {};
