@@ -81,10 +81,18 @@ void PutLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t v)
 // takes what is there, as it does for a cut-off file, and no more memory than the file's size.
 void CutChunksToTheFile(std::string& bytes)
 {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return;
-    if (LittleEndian32(bytes, 4) > bytes.size() - 8)
-        PutLittleEndian32(bytes, 4, std::uint32_t(bytes.size() - 8));
-    std::size_t at = 12;
+    // The chunks follow "RIFF", its size and "WAVE"; SDL also reads a file that starts at "WAVE".
+    std::size_t at = 0;
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+    {
+        if (LittleEndian32(bytes, 4) > bytes.size() - 8)
+            PutLittleEndian32(bytes, 4, std::uint32_t(bytes.size() - 8));
+        at = 12;
+    }
+    else if (bytes.size() >= 4 && bytes.compare(0, 4, "WAVE") == 0)
+        at = 4;
+    else
+        return; // SDL reads no other file
     while (bytes.size() - at >= 8)
     {
         const std::size_t left = bytes.size() - at - 8;

@@ -59,15 +59,19 @@ TEST(SoundFile, BrokenFilesAreRefusedWithAResult)
 TEST(SoundFile, AChunkStatingMoreThanTheFileHoldsIsReadAsFarAsTheFileGoes)
 {
     SoundRig rig(OutputKind::Silent);
-    const std::string path =
-        rig.folder().writeBytes("huge-data-chunk.wav", header(0xFF0003FFu) + std::string(200, '\x10'));
-    Sound sound;
-    Result result = ERR_FORMAT;
-    const long long largest = KivTest::LargestAllocationDuring(
-        [&] { result = rig.system().createSound(path.c_str(), MODE_DEFAULT, &sound); });
-    EXPECT_EQ(result, OK);
-    EXPECT_TRUE(sound);
-    if (largest >= 0) EXPECT_LT(largest, 1 << 20);
+    const std::string whole = header(0xFF0003FFu) + std::string(200, '\x10');
+    // SDL also reads a file that lacks its "RIFF" header and starts at "WAVE".
+    for (const std::string& bytes : {whole, whole.substr(8)})
+    {
+        const std::string path = rig.folder().writeBytes("huge-data-chunk.wav", bytes);
+        Sound sound;
+        Result result = ERR_FORMAT;
+        const long long largest = KivTest::LargestAllocationDuring(
+            [&] { result = rig.system().createSound(path.c_str(), MODE_DEFAULT, &sound); });
+        EXPECT_EQ(result, OK) << bytes.substr(0, 4);
+        EXPECT_TRUE(sound);
+        if (largest >= 0) EXPECT_LT(largest, 1 << 20) << bytes.substr(0, 4);
+    }
 }
 
 TEST(SoundFile, MissingFileIsNotFoundAndLogged)
