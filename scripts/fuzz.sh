@@ -24,6 +24,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target kiv_fuzz_all
 
+# The targets run the engine headless: without a display SDL starts none of the desktop services
+# (D-Bus among them) that keep memory to the end of the process.
+unset DISPLAY WAYLAND_DISPLAY
 export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 # Every input runs under these bounds: a single allocation over 512 MB or a process over 2 GB is an
