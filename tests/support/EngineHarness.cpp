@@ -4,6 +4,8 @@
 
 #include "engine/core/Configuration.hpp"
 #include "engine/core/KivEngine.hpp"
+#include "engine/core/WindowManager.hpp"
+#include "engine/input/InputManager.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 
@@ -81,6 +83,56 @@ void PushKey(int scancode, bool down)
     SDL_PushEvent(&event);
 }
 } // namespace
+
+namespace
+{
+// The pointer a test places: its position is the test's, the window size and cursor SDL's.
+class ScriptedMouse : public Kiv::InputBackend
+{
+public:
+    void GetMouseState(int& x, int& y) override
+    {
+        x = mX;
+        y = mY;
+    }
+    int ShowCursor(int toggle) override { return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_ShowCursor(toggle) : 0; }
+    void GetWindowSize(int& width, int& height) override
+    {
+        width = 1600;
+        height = 900;
+        const Kiv::Window* window =
+            Kiv::WindowManager::Exists() ? Kiv::WindowManager::Instance()->GetWindow() : nullptr;
+        if (window && window->sdlWindow) SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    }
+    void MoveTo(int x, int y)
+    {
+        mX = x;
+        mY = y;
+    }
+
+private:
+    int mX = 0;
+    int mY = 0;
+};
+} // namespace
+
+void EngineHarness::MoveMouse(int x, int y)
+{
+    Kiv::InputManager* input = Kiv::InputManager::Instance();
+    auto* scripted = dynamic_cast<ScriptedMouse*>(&input->Backend());
+    if (!scripted)
+    {
+        auto owned = std::make_unique<ScriptedMouse>();
+        scripted = owned.get();
+        input->SetBackend(std::move(owned));
+    }
+    scripted->MoveTo(x, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+}
 
 void EngineHarness::PressKey(int scancode)
 {

@@ -54,6 +54,10 @@ public:
     void PressKey(int scancode);
     void ReleaseKey(int scancode);
     void ClickMouse(int button, bool down);
+    // Puts the mouse at a window pixel (from the top-left corner) and sends the motion event: the
+    // input manager reads this position from then on, also for a window that is not shown. Without
+    // a window the pointer moves over a 1600 x 900 one.
+    void MoveMouse(int x, int y);
     // Buttons of the first game controller (SDL_GameControllerButton numbers, 0 to 14).
     void PressButton(int button);
     void ReleaseButton(int button);

@@ -1,5 +1,6 @@
 #include "support/ImGuiHarness.hpp"
 
+#include "engine/editor/DearImgui.hpp"
 #include "engine/editor/TextInputPopup.hpp"
 
 #include <SDL_scancode.h>
@@ -31,37 +32,6 @@ ImFontAtlas& SharedFonts()
         return fonts;
     }();
     return *atlas;
-}
-
-// ImGui's keys by SDL scancode, as the SDL back-end maps them.
-void MapKeys(ImGuiIO& io)
-{
-    const std::pair<ImGuiKey, SDL_Scancode> keys[] = {
-        {ImGuiKey_Tab, SDL_SCANCODE_TAB},
-        {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
-        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT},
-        {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
-        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},
-        {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
-        {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN},
-        {ImGuiKey_Home, SDL_SCANCODE_HOME},
-        {ImGuiKey_End, SDL_SCANCODE_END},
-        {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
-        {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
-        {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
-        {ImGuiKey_Space, SDL_SCANCODE_SPACE},
-        {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
-        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
-        {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
-        {ImGuiKey_A, SDL_SCANCODE_A},
-        {ImGuiKey_C, SDL_SCANCODE_C},
-        {ImGuiKey_V, SDL_SCANCODE_V},
-        {ImGuiKey_X, SDL_SCANCODE_X},
-        {ImGuiKey_Y, SDL_SCANCODE_Y},
-        {ImGuiKey_Z, SDL_SCANCODE_Z},
-    };
-    for (const auto& [key, scancode] : keys)
-        io.KeyMap[key] = scancode;
 }
 
 std::vector<unsigned> CopyStack(const ImVector<ImGuiID>& stack)
@@ -125,7 +95,7 @@ ImGuiHarness::ImGuiHarness(ImVec2 displaySize, float frameStep)
     io.LogFilename = nullptr;
     io.DisplaySize = displaySize;
     io.DeltaTime = frameStep;
-    MapKeys(io);
+    Kiv::MapImGuiKeysToScancodes(io);
     ImGui::StyleColorsDark();
     // A new context has no popup open: the editor's shared text popup starts closed with it.
     Kiv::ResetTextInputPopup();

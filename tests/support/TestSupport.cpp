@@ -100,13 +100,25 @@ namespace KivTest
 
 int StartProcess(const std::string& program, const std::string& workingFolder, const std::string& home)
 {
+    return StartProcess(program, {}, workingFolder, home);
+}
+
+int StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingFolder, const std::string& home)
+{
+    // Built before the fork: the child only calls what is safe there.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     // A test that dies (or times out) takes the program with it instead of leaving it running.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::chdir(workingFolder.c_str()) != 0) ::_exit(127);
     ::setenv("HOME", home.c_str(), 1);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
 }
 

@@ -78,6 +78,9 @@ namespace KivTest
 {
 // Starts a program in a working folder with HOME set; returns its process id (or -1).
 int StartProcess(const std::string& program, const std::string& workingFolder, const std::string& home);
+// The same with command-line arguments.
+int StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingFolder, const std::string& home);
 // Waits up to timeoutSeconds; returns the exit status, or -1 (after killing it) on a timeout.
 int WaitForExit(int pid, double timeoutSeconds);
 } // namespace KivTest

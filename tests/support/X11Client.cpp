@@ -78,6 +78,19 @@ Window FindWindow(Display* display, Window window, const std::string& title, int
     }
     return found;
 }
+// Other programs' windows (other tests', on the same display) may close while the tree is walked:
+// the calls on them then fail with BadWindow, which must not end this program.
+int IgnoreVanishedWindows(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct QuietErrors
+{
+    QuietErrors() : previous(XSetErrorHandler(IgnoreVanishedWindows)) {}
+    ~QuietErrors() { XSetErrorHandler(previous); }
+    int (*previous)(Display*, XErrorEvent*);
+};
 } // namespace
 
 bool DisplayAvailable()
@@ -90,6 +103,7 @@ unsigned long WaitForWindow(const std::string& title, int pid, double timeoutSec
 {
     Connection connection;
     if (!connection.display) return 0;
+    const QuietErrors quiet;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline)
     {
@@ -115,6 +129,37 @@ bool RequestClose(unsigned long window)
     const bool sent = XSendEvent(connection.display, window, False, NoEventMask, &event) != 0;
     XFlush(connection.display);
     return sent;
+}
+
+Capture CaptureWindow(unsigned long window)
+{
+    Capture capture;
+    Connection connection;
+    if (!connection.display || !window) return capture;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(connection.display, window, &attributes)) return capture;
+    XImage* image = XGetImage(connection.display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return capture;
+    capture.width = attributes.width;
+    capture.height = attributes.height;
+    capture.pixels.resize(static_cast<std::size_t>(capture.width) * static_cast<std::size_t>(capture.height));
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const auto channel = [&](unsigned long mask)
+            {
+                int shift = 0;
+                while (mask && !(mask & 1))
+                    mask >>= 1, ++shift;
+                return static_cast<std::uint32_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+            };
+            capture.pixels[static_cast<std::size_t>(y) * capture.width + x] =
+                channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+        }
+    XDestroyImage(image);
+    return capture;
 }
 
 } // namespace KivTest::X11

@@ -1,7 +1,9 @@
 #pragma once
 // A few X11 calls for tests that drive the real executable: find its window and ask it
 // to close the way a window manager does (a WM_DELETE_WINDOW client message).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace KivTest::X11
 {
@@ -14,5 +16,16 @@ bool DisplayAvailable();
 unsigned long WaitForWindow(const std::string& title, int pid, double timeoutSeconds);
 // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to the window.
 bool RequestClose(unsigned long window);
+
+// What the window shows now, as rows of 0xRRGGBB pixels from the top left; empty when it cannot
+// be read.
+struct Capture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Capture CaptureWindow(unsigned long window);
 
 } // namespace KivTest::X11

@@ -310,6 +310,9 @@ std::vector<Clip> makeAllClips()
     clips.push_back({"Awointro.wav", pianoContinuation()});
     clips.push_back({"Finalwintro.wav", pianoFinal()});
     AddHeroClips(clips);
+    clips.push_back({"ButtonSound.wav", buttonHover()});
+    clips.push_back({"ButtonSound2.wav", buttonPress()});
+    addEnemyClips(clips);
     return clips;
 }
 

@@ -14,6 +14,13 @@ struct Clip
     Track track;
 };
 
+// The menu buttons' hover and press sounds (MenuClips.cpp).
+Track buttonHover();
+Track buttonPress();
+
+// The enemies' sounds (EnemyClips.cpp), appended in the order listed there.
+void addEnemyClips(std::vector<Clip>& clips);
+
 std::vector<Clip> makeAllClips();
 
 // The hero's sounds (Hero.cpp), in the order of its emitter list.

@@ -1,5 +1,6 @@
 // The hero's sounds, in the order of the hero's emitter list (the states play them by number):
-// footsteps, swings, impacts, the jump, the dash, the prayer and the wall slide.
+// footsteps, swings, impacts, the jump, the dash, the prayer and the wall slide. The effects are
+// named "sfx_hero_..." and last under a second; the prayer's hymn is a loop of eight.
 #include "Clips.hpp"
 
 namespace AudioGen
@@ -101,19 +102,19 @@ Track prayerMusic()
 // Three bells as the prayer begins.
 Track prayerChime()
 {
-    Track track(kRate, 1.6, false);
-    addBell(track, 0.0, midiToHz(74), 0.35f, 0.5);
-    addBell(track, 0.15, midiToHz(81), 0.3f, 0.5);
-    addBell(track, 0.3, midiToHz(86), 0.25f, 0.6);
+    Track track(kRate, 0.95, false);
+    addBell(track, 0.0, midiToHz(74), 0.35f, 0.3);
+    addBell(track, 0.12, midiToHz(81), 0.3f, 0.3);
+    addBell(track, 0.24, midiToHz(86), 0.25f, 0.35);
     track.normalize(0.5f);
     return track;
 }
 
-// Cloth and leather scraping down stone. One second, looping.
+// Cloth and leather scraping down stone. Under a second, looping.
 Track wallSlide()
 {
-    Track track(kRate, 1.0, true);
-    addNoise(track, NoiseBurst{0.0, 1.0, 0.5f, 0.0, 0.9, false, 351});
+    Track track(kRate, 0.9, true);
+    addNoise(track, NoiseBurst{0.0, 0.9, 0.5f, 0.0, 0.9, false, 351});
     track.normalize(0.35f);
     return track;
 }
@@ -132,22 +133,22 @@ Track chargedImpact()
 
 void AddHeroClips(std::vector<Clip>& clips)
 {
-    clips.push_back({"hero_breath.wav", breath()});                // 0
-    clips.push_back({"hero_step.wav", step()});                    // 1
-    clips.push_back({"hero_hit.wav", impact(0.0, 371)});           // 2
-    clips.push_back({"hero_swing_a.wav", swing(900.0, 381)});      // 3
-    clips.push_back({"hero_swing_b.wav", swing(700.0, 382)});      // 4
-    clips.push_back({"hero_jump.wav", jumpSound()});               // 5
-    clips.push_back({"hero_dash.wav", dash()});                    // 6
-    clips.push_back({"hero_prayer.wav", prayerMusic()});           // 7
-    clips.push_back({"hero_prayer_chime.wav", prayerChime()});     // 8
-    clips.push_back({"hero_hit_2.wav", impact(0.5, 372)});         // 9
-    clips.push_back({"hero_hit_3.wav", impact(1.0, 373)});         // 10
-    clips.push_back({"hero_wall_slide.wav", wallSlide()});         // 11
-    clips.push_back({"hero_wall_jump.wav", swing(500.0, 383)});    // 12
-    clips.push_back({"hero_swing_c.wav", swing(1100.0, 384)});     // 13
-    clips.push_back({"hero_swing_d.wav", swing(800.0, 385)});      // 14
-    clips.push_back({"hero_charged_impact.wav", chargedImpact()}); // 15
+    clips.push_back({"sfx_hero_breath.wav", breath()});                // 0
+    clips.push_back({"sfx_hero_step.wav", step()});                    // 1
+    clips.push_back({"sfx_hero_hit.wav", impact(0.0, 371)});           // 2
+    clips.push_back({"sfx_hero_swing_a.wav", swing(900.0, 381)});      // 3
+    clips.push_back({"sfx_hero_swing_b.wav", swing(700.0, 382)});      // 4
+    clips.push_back({"sfx_hero_jump.wav", jumpSound()});               // 5
+    clips.push_back({"sfx_hero_dash.wav", dash()});                    // 6
+    clips.push_back({"hero_prayer.wav", prayerMusic()});               // 7
+    clips.push_back({"sfx_hero_prayer_chime.wav", prayerChime()});     // 8
+    clips.push_back({"sfx_hero_hit_2.wav", impact(0.5, 372)});         // 9
+    clips.push_back({"sfx_hero_hit_3.wav", impact(1.0, 373)});         // 10
+    clips.push_back({"sfx_hero_wall_slide.wav", wallSlide()});         // 11
+    clips.push_back({"sfx_hero_wall_jump.wav", swing(500.0, 383)});    // 12
+    clips.push_back({"sfx_hero_swing_c.wav", swing(1100.0, 384)});     // 13
+    clips.push_back({"sfx_hero_swing_d.wav", swing(800.0, 385)});      // 14
+    clips.push_back({"sfx_hero_charged_impact.wav", chargedImpact()}); // 15
 }
 
 } // namespace AudioGen

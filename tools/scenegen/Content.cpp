@@ -17,6 +17,9 @@ Content AllContent()
     Content content;
     AddEngineContent(content);
     AddHeroContent(content);
+    AddRoomsContent(content);
+    AddMenusContent(content);
+    AddPropsContent(content);
     return content;
 }
 

@@ -36,6 +36,13 @@ void AddEngineContent(Content& content);
 
 // The hero's movement course and the collision tags of the hero and its scenery (Hero.cpp).
 void AddHeroContent(Content& content);
+// The menu spaces' files and the title screen (Menus.cpp).
+void AddMenusContent(Content& content);
+
+// The level props, the story's stages and the intro (Props.cpp).
+void AddPropsContent(Content& content);
+// The two connected test rooms of the follow camera, the doors and the cinematic.
+void AddRoomsContent(Content& content);
 
 // Every family's content.
 Content AllContent();

@@ -95,22 +95,22 @@ json PlayerSMComp()
 
 json HeroEmitterComp()
 {
-    const json sounds = {HeroSound("breath", "hero_breath.wav", 0.3f),
-                         HeroSound("step", "hero_step.wav", 0.35f),
-                         HeroSound("hit", "hero_hit.wav", 0.6f),
-                         HeroSound("swing_a", "hero_swing_a.wav", 0.5f),
-                         HeroSound("swing_b", "hero_swing_b.wav", 0.5f),
-                         HeroSound("jump", "hero_jump.wav", 0.4f),
-                         HeroSound("dash", "hero_dash.wav", 0.3f),
+    const json sounds = {HeroSound("breath", "sfx_hero_breath.wav", 0.3f),
+                         HeroSound("step", "sfx_hero_step.wav", 0.35f),
+                         HeroSound("hit", "sfx_hero_hit.wav", 0.6f),
+                         HeroSound("swing_a", "sfx_hero_swing_a.wav", 0.5f),
+                         HeroSound("swing_b", "sfx_hero_swing_b.wav", 0.5f),
+                         HeroSound("jump", "sfx_hero_jump.wav", 0.4f),
+                         HeroSound("dash", "sfx_hero_dash.wav", 0.3f),
                          HeroSound("prayer", "hero_prayer.wav", 0.5f, -1),
-                         HeroSound("prayer_chime", "hero_prayer_chime.wav", 0.5f),
-                         HeroSound("hit_2", "hero_hit_2.wav", 0.6f),
-                         HeroSound("hit_3", "hero_hit_3.wav", 0.7f),
-                         HeroSound("wall_slide", "hero_wall_slide.wav", 0.4f, -1),
-                         HeroSound("wall_jump", "hero_wall_jump.wav", 0.4f),
-                         HeroSound("swing_c", "hero_swing_c.wav", 0.5f),
-                         HeroSound("swing_d", "hero_swing_d.wav", 0.5f),
-                         HeroSound("charged_impact", "hero_charged_impact.wav", 0.8f)};
+                         HeroSound("prayer_chime", "sfx_hero_prayer_chime.wav", 0.5f),
+                         HeroSound("hit_2", "sfx_hero_hit_2.wav", 0.6f),
+                         HeroSound("hit_3", "sfx_hero_hit_3.wav", 0.7f),
+                         HeroSound("wall_slide", "sfx_hero_wall_slide.wav", 0.4f, -1),
+                         HeroSound("wall_jump", "sfx_hero_wall_jump.wav", 0.4f),
+                         HeroSound("swing_c", "sfx_hero_swing_c.wav", 0.5f),
+                         HeroSound("swing_d", "sfx_hero_swing_d.wav", 0.5f),
+                         HeroSound("charged_impact", "sfx_hero_charged_impact.wav", 0.8f)};
     return Comp("Kiv::Emitter", {{"Music", false}, {"maxDistance", 4000.0f}, {"data", {{"sounds", sounds}}}});
 }
 

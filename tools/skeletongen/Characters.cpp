@@ -1,4 +1,5 @@
 #include "skeletongen/Characters.hpp"
+#include "skeletongen/Enemies.hpp"
 
 namespace SkeletonGen
 {
@@ -252,9 +253,21 @@ using Maker = CharacterSpec (*)();
 const std::vector<std::pair<std::string, Maker>>& Makers()
 {
     static const std::vector<std::pair<std::string, Maker>> makers = {
+        // clang-format off
         {"test_rig", testRig},
         {"demo_hero", demoHero},
         {"hero", hero},
+        {"intro", intro},
+        {"credits", credits},
+        {"final_anim", finalAnim},
+        {"Filemon", filemon},
+        {"Mortadelo", mortadelo},
+        {"Tank", tank},
+        {"Summoner", summoner},
+        {"Mavka", mavka},
+        {"Vodyanoy", vodyanoy},
+        {"ChickenHouse", chickenHouse},
+        // clang-format on
     };
     return makers;
 }

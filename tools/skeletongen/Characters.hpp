@@ -22,6 +22,12 @@ CharacterSpec demoHero();
 // The game's hero (Hero.cpp): its animations in the order its states number them.
 CharacterSpec hero();
 
+// The story (Story.cpp): "intro" with "Escena1" to "Escena4" (3 s each), "credits" with its
+// 20 s roll, "final_anim" whose sixth animation "Final" (4 s) closes the game.
+CharacterSpec intro();
+CharacterSpec credits();
+CharacterSpec finalAnim();
+
 // Names accepted by character().
 std::vector<std::string> characterNames();
 // A character by name; false when there is none.

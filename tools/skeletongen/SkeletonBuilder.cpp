@@ -112,6 +112,36 @@ bool replaceFile(const std::filesystem::path& target, const std::function<bool(c
     return !ec;
 }
 
+Json regionJson(const PartSpec& p)
+{
+    Json region = Json::object();
+    if (p.x != 0) region["x"] = p.x;
+    if (p.y != 0) region["y"] = p.y;
+    if (p.rotation != 0) region["rotation"] = p.rotation;
+    region["width"] = p.width;
+    region["height"] = p.height;
+    return region;
+}
+
+// How far (in pixels) the point (x, y) of a w x h picture lies inside its shape; negative outside.
+float insideDistance(Shape shape, float x, float y, int w, int h)
+{
+    const float box = std::min({x, y, w - x, h - y});
+    if (shape == Shape::Oval)
+    {
+        const float nx = (x - w * 0.5f) / (w * 0.5f), ny = (y - h * 0.5f) / (h * 0.5f);
+        return (1.0f - std::hypot(nx, ny)) * std::min(w, h) * 0.5f;
+    }
+    if (shape == Shape::Wedge)
+    {
+        // Distance to the slanted edges, measured across them rather than straight down.
+        const float halfHeight = h * 0.5f * (1.0f - x / w);
+        const float slope = w / std::hypot(static_cast<float>(w), h * 0.5f);
+        return std::min(x, (halfHeight - std::fabs(y - h * 0.5f)) * slope);
+    }
+    return box;
+}
+
 bool writeText(const std::string& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);
@@ -125,7 +155,26 @@ bool writeText(const std::string& path, const std::string& text)
 
 AnimationSpec& AnimationSpec::boneTimeline(const std::string& bone, const char* kind, std::vector<Key> keys)
 {
+    for (BoneTimeline& timeline : boneTimelines)
+        if (timeline.bone == bone && timeline.kind == kind)
+        {
+            timeline.keys = std::move(keys);
+            return *this;
+        }
     boneTimelines.push_back({bone, kind, std::move(keys)});
+    return *this;
+}
+
+AnimationSpec& AnimationSpec::slotTimeline(const std::string& slot, const char* kind,
+                                           std::vector<std::pair<float, std::string>> keys)
+{
+    for (SlotTimeline& timeline : slotTimelines)
+        if (timeline.slot == slot && timeline.kind == kind)
+        {
+            timeline.keys = std::move(keys);
+            return *this;
+        }
+    slotTimelines.push_back({slot, kind, std::move(keys)});
     return *this;
 }
 
@@ -152,14 +201,12 @@ AnimationSpec& AnimationSpec::shear(const std::string& bone, std::vector<Key> ke
 AnimationSpec& AnimationSpec::attachment(const std::string& slot,
                                          std::vector<std::pair<float, std::string>> keys)
 {
-    slotTimelines.push_back({slot, "attachment", std::move(keys)});
-    return *this;
+    return slotTimeline(slot, "attachment", std::move(keys));
 }
 
 AnimationSpec& AnimationSpec::color(const std::string& slot, std::vector<std::pair<float, std::string>> keys)
 {
-    slotTimelines.push_back({slot, "color", std::move(keys)});
-    return *this;
+    return slotTimeline(slot, "color", std::move(keys));
 }
 
 AnimationSpec& AnimationSpec::event(float time, const std::string& eventName)
@@ -277,6 +324,12 @@ CharacterSpec& CharacterSpec::mesh(MeshSpec desc)
     return *this;
 }
 
+CharacterSpec& CharacterSpec::alternative(PartSpec desc)
+{
+    addSlot(alternatives, std::move(desc));
+    return *this;
+}
+
 CharacterSpec& CharacterSpec::defineEvent(EventSpec desc)
 {
     events.push_back(std::move(desc));
@@ -303,14 +356,16 @@ std::vector<CharacterSpec::Picture> CharacterSpec::pictures() const
         if (isMesh)
         {
             const MeshSpec& m = meshes[index];
-            add({m.image, m.width, m.height, m.color, 0, false});
+            add({m.image, m.width, m.height, m.color, 0, false, Shape::Box});
         }
         else
         {
             const PartSpec& p = parts[index];
-            add({p.image, p.width, p.height, p.color, p.margin, p.rotateInAtlas});
+            add({p.image, p.width, p.height, p.color, p.margin, p.rotateInAtlas, p.shape});
         }
     }
+    for (const PartSpec& p : alternatives)
+        add({p.image, p.width, p.height, p.color, p.margin, p.rotateInAtlas, p.shape});
     return out;
 }
 
@@ -391,12 +446,15 @@ std::vector<uint8_t> CharacterSpec::pagePixels(const AtlasLayout& layout) const
     {
         const Picture& picture = all[i];
         const AtlasPlacement& r = layout.regions[i];
-        // The stripped picture: a filled rectangle with a darker rim and a lighter top band,
-        // so orientation and edges are visible on screen.
+        // The stripped picture: its shape filled, with a darker rim and a lighter top band, so
+        // orientation and edges are visible on screen.
         for (int qy = 0; qy < r.height; ++qy)
             for (int qx = 0; qx < r.width; ++qx)
             {
-                const bool rim = qx < 2 || qy < 2 || qx >= r.width - 2 || qy >= r.height - 2;
+                const float inside = insideDistance(picture.shape, qx + 0.5f, qy + 0.5f, r.width, r.height);
+                const float coverage = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+                if (coverage <= 0) continue;
+                const bool rim = inside < 2;
                 const bool top = qy < r.height / 4;
                 const float shade = rim ? 0.55f : (top ? 1.2f : 1.0f);
                 auto channel = [&](uint8_t c) { return static_cast<uint8_t>(std::min(255.0f, c * shade)); };
@@ -406,7 +464,7 @@ std::vector<uint8_t> CharacterSpec::pagePixels(const AtlasLayout& layout) const
                 out[0] = channel(picture.color.r);
                 out[1] = channel(picture.color.g);
                 out[2] = channel(picture.color.b);
-                out[3] = picture.color.a;
+                out[3] = static_cast<uint8_t>(std::lround(picture.color.a * coverage));
             }
     }
     return pixels;
@@ -500,13 +558,13 @@ Json CharacterSpec::skinJson() const
             continue;
         }
         const PartSpec& p = parts[index];
-        Json region = Json::object();
-        if (p.x != 0) region["x"] = p.x;
-        if (p.y != 0) region["y"] = p.y;
-        if (p.rotation != 0) region["rotation"] = p.rotation;
-        region["width"] = p.width;
-        region["height"] = p.height;
-        attachments[p.slot][p.image] = region;
+        attachments[p.slot][p.image] = regionJson(p);
+    }
+    for (const PartSpec& p : alternatives)
+    {
+        if (!attachments.contains(p.slot))
+            throw std::invalid_argument("picture '" + p.image + "' is for unknown slot '" + p.slot + "'");
+        attachments[p.slot][p.image] = regionJson(p);
     }
     Json skin = Json::object();
     skin["name"] = "default";

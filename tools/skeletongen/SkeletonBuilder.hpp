@@ -16,6 +16,14 @@ struct Rgba
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// The outline a part's picture is painted in; outside it the picture is transparent.
+enum class Shape
+{
+    Box,   // the whole rectangle
+    Oval,  // the ellipse inside the rectangle
+    Wedge, // a triangle with its base on the left edge and its tip at the middle of the right
+};
+
 struct BoneSpec
 {
     std::string name;
@@ -38,6 +46,7 @@ struct PartSpec
     float x = 0, y = 0, rotation = 0; // centre of the picture in bone space
     int margin = 0;                   // transparent border stripped in the atlas
     bool rotateInAtlas = false;       // stored a quarter turn on the page
+    Shape shape = Shape::Box;
     std::string blend = "normal";
     std::string slotColor; // "RRGGBBAA", empty for white
     bool visible = true;   // shown in the setup pose
@@ -96,6 +105,7 @@ class AnimationSpec
 public:
     explicit AnimationSpec(std::string name) : name(std::move(name)) {}
 
+    // Keying a bone or slot again with the same kind of timeline replaces its earlier keys.
     AnimationSpec& rotate(const std::string& bone, std::vector<Key> keys);
     AnimationSpec& translate(const std::string& bone, std::vector<Key> keys);
     AnimationSpec& scale(const std::string& bone, std::vector<Key> keys);
@@ -115,6 +125,8 @@ public:
 
 private:
     AnimationSpec& boneTimeline(const std::string& bone, const char* kind, std::vector<Key> keys);
+    AnimationSpec& slotTimeline(const std::string& slot, const char* kind,
+                                std::vector<std::pair<float, std::string>> keys);
 
     struct BoneTimeline
     {
@@ -165,6 +177,10 @@ public:
     CharacterSpec& bone(BoneSpec desc);
     CharacterSpec& part(PartSpec desc);
     CharacterSpec& mesh(MeshSpec desc);
+    // Another picture a slot already added can show (through an attachment key): listed in the
+    // skin and on the atlas page, without a slot of its own. Its `bone` and `visible` are the
+    // slot's and are not read.
+    CharacterSpec& alternative(PartSpec desc);
     CharacterSpec& defineEvent(EventSpec desc);
     // Animations are written in the order they are added.
     AnimationSpec& animation(const std::string& animationName);
@@ -195,6 +211,7 @@ private:
         Rgba color;
         int margin;
         bool rotate;
+        Shape shape;
     };
     std::vector<Picture> pictures() const;
     nlohmann::ordered_json skinJson() const;
@@ -204,6 +221,7 @@ private:
     std::vector<BoneSpec> bones;
     std::vector<PartSpec> parts;
     std::vector<MeshSpec> meshes;
+    std::vector<PartSpec> alternatives;
     std::vector<EventSpec> events;
     std::vector<AnimationSpec> animations;
     // Slots in drawing order: (is a mesh, index into parts or meshes).

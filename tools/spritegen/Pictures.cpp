@@ -5,8 +5,7 @@
 
 namespace SpriteGen
 {
-namespace
-{
+
 std::uint8_t Byte(float v)
 {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
@@ -23,7 +22,16 @@ Rgba Shade(Rgba c, float factor)
     return {Byte(c.r * factor), Byte(c.g * factor), Byte(c.b * factor), c.a};
 }
 
-// A repeatable grain in -1..1 for pixel (x, y).
+void Blend(Rgba& dst, Rgba src, float coverage)
+{
+    const float a = src.a / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
+    const float da = dst.a / 255.0f;
+    const float out = a + da * (1.0f - a);
+    if (out <= 0.0f) return;
+    auto mix = [&](std::uint8_t s, std::uint8_t d) { return Byte((s * a + d * da * (1.0f - a)) / out); };
+    dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), Byte(out * 255.0f)};
+}
+
 float Grain(int x, int y, unsigned seed)
 {
     unsigned h =
@@ -33,13 +41,21 @@ float Grain(int x, int y, unsigned seed)
     return static_cast<float>(h & 0xffff) / 32767.5f - 1.0f;
 }
 
-// Coverage of a disc at a pixel centre, with one pixel of soft edge.
 float DiscCoverage(int x, int y, float cx, float cy, float radius)
 {
     const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
     return std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
 }
 
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+namespace
+{
 // The fallback of every renderable: opaque white keeps tints exact.
 Image DefaultPicture()
 {
@@ -161,13 +177,6 @@ Image Gem()
     return image;
 }
 
-float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float dx = bx - ax, dy = by - ay;
-    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
 // A runner in eight poses on a sheet of 4 columns by 2 rows of 24 x 32 cells. Frame i lies in
 // column i mod 4 and row i div 4, row 0 being the bottom of the picture (the way the engine counts
 // sheet rows), so the first four poses are painted in the lower half.
@@ -240,6 +249,12 @@ std::vector<Picture> AllPictures()
                                      {"Demo/runner_sheet.png", RunnerSheet()},
                                      {"Demo/spark.png", Spark()}};
     for (Picture& picture : HeroPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : MenuPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : PropsPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : EnemyPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -437,6 +437,11 @@ void SoundSystem::Register(Emitter* emitter)
     if (Listener* listener = GetSpaceListener(space)) listener->Take(emitter);
 }
 
+void SoundSystem::HearThroughMusicListener(Emitter* emitter)
+{
+    if (emitter && mMusicListener) mMusicListener->Take(emitter);
+}
+
 void SoundSystem::SetSpaceListener(GameObject* space, Listener* listener)
 {
     if (listener->mSpace != space)

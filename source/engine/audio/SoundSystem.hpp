@@ -123,6 +123,9 @@ public:
     // code adds button emitters to it and gives them the music listener.
     GameObject* GetMusicSpace() const { return mMusicSpace; }
     Listener* GetMusicListener() const { return mMusicListener; }
+    // Lets an emitter of a space without a listener (a menu button) be heard through the music
+    // listener; nothing when there is none.
+    void HearThroughMusicListener(Emitter* emitter);
 
     // ---- registrations ----
     const std::vector<Emitter*>& GetRegisteredEmitters() const { return mRegistered; }

@@ -218,8 +218,16 @@ json BuildSessionSettings()
     const SessionSettings sound = CurrentSound();
     json settings;
     settings["FullscreenEnabled"] = window ? window->fullscreen : gHeadlessWindow.fullscreen;
-    settings["Resolution_Width"] = window ? window->width : static_cast<int>(gHeadlessWindow.width);
-    settings["Resolution_Height"] = window ? window->height : static_cast<int>(gHeadlessWindow.height);
+    glm::ivec2 size = window ? glm::ivec2(window->width, window->height)
+                             : glm::ivec2(gHeadlessWindow.width, gHeadlessWindow.height);
+    // Fullscreen shows the desktop's size; the player's window size is the one it left.
+    if (window && window->fullscreen && Graphics::Exists())
+    {
+        const glm::ivec2 windowed = Graphics::Instance()->GetWindowedSize();
+        if (windowed.x > 0 && windowed.y > 0) size = windowed;
+    }
+    settings["Resolution_Width"] = size.x;
+    settings["Resolution_Height"] = size.y;
     settings["Master_IsMuted"] = sound.masterMuted;
     settings["Music_IsMuted"] = sound.musicMuted;
     settings["SFX_IsMuted"] = sound.sfxMuted;

@@ -17,8 +17,9 @@ public:
 };
 
 // Gives a system class its accessor. The instance is made on first use; DestroyInstance deletes
-// it, then clears the pointer, so a later Instance() call makes a fresh one.
-template <class T> class TSystem : public ISystem
+// it, then clears the pointer, so a later Instance() call makes a fresh one. Families of systems
+// with a base of their own (the editor's widgets) name that base.
+template <class T, class Base = ISystem> class TSystem : public Base
 {
 public:
     static T* Instance()

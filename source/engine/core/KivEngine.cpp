@@ -8,6 +8,7 @@
 #include "engine/core/Platform.hpp"
 #include "engine/core/TempFiles.hpp"
 #include "engine/core/WindowManager.hpp"
+#include "engine/editor/Editor.hpp"
 #include "engine/editor/UndoController.hpp"
 #include "engine/gfx/Graphics.hpp"
 #include "engine/gfx/components/LineRenderer.hpp"
@@ -28,6 +29,7 @@
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace Kiv
@@ -85,11 +87,13 @@ bool KivEngine::Initialize()
     return true;
 }
 
-void KivEngine::Run(IGameState* initial)
+bool KivEngine::Run(IGameState* initial, const std::function<bool()>& onStarted)
 {
     GameStateMgr* states = GameStateMgr::Instance();
     states->Begin(initial ? initial->id : 0);
     Scene::Instance()->Load(ProjectConfigurationSystem::Instance()->defaultScene);
+    const bool started = !onStarted || onStarted();
+    if (!started) states->nextId = GameStateMgr::kQuit;
     mbHadFocus = WindowManager::Exists() && WindowManager::Instance()->HasFocus();
     // The physics step's working lists live only within one space's step, so nothing of them
     // outlives a game state.
@@ -97,6 +101,7 @@ void KivEngine::Run(IGameState* initial)
     TempFiles::DeleteAll();
     SessionConfig::Instance();
     WriteSessionSettings();
+    return started;
 }
 
 void KivEngine::FramePass()
@@ -135,6 +140,8 @@ void KivEngine::RunPass()
     PhysicsManager::Instance()->Update();
     Graphics* graphics = Graphics::Instance();
     graphics->Update();
+    for (std::size_t i = 0; i < mOverlays.size(); ++i)
+        if (mOverlays[i].frame) mOverlays[i].frame();
     if (InputManager::Instance()->IsKeyTriggered(SDL_SCANCODE_F11)) graphics->SetFullscreen(true);
     graphics->SwapBuffers();
     SoundSystem::Instance()->Update();
@@ -149,6 +156,10 @@ void KivEngine::OnQuitGame(Kiv_QuitGameEvent&)
 
 KivEngine::~KivEngine()
 {
+    // Last added, first shut down.
+    for (auto overlay = mOverlays.rbegin(); overlay != mOverlays.rend(); ++overlay)
+        if (overlay->shutdown) overlay->shutdown();
+    mOverlays.clear();
     ProjectConfigurationSystem::DestroyInstance();
     SessionConfig::DestroyInstance();
     Scene::DestroyInstance();
@@ -176,9 +187,23 @@ void DestroyEngine()
     KivEngine::DestroyInstance();
 }
 
-int RunProgram()
+ProgramOptions ParseCommandLine(int argc, const char* const* argv)
+{
+    ProgramOptions options;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--editor") == 0)
+            options.editor = true;
+        else
+            std::fprintf(stderr, "Unknown argument ignored: %s\n", argv[i]);
+    }
+    return options;
+}
+
+int RunProgram(const ProgramOptions& options)
 {
     ProjectConfigurationSystem::Instance()->Initialize();
+    if (options.editor) ProjectConfigurationSystem::Instance()->developerMode = true;
     Platform::FileLock lock;
     if (!lock.Acquire(GetTempFolderPath() + ".lock")) return -1;
     if (!KivEngine::Instance()->Initialize())
@@ -187,10 +212,12 @@ int RunProgram()
         return 1;
     }
     GameStateMgr::Instance()->AddState(new LevelDemo());
-    KivEngine::Instance()->Run(GameStateMgr::Instance()->GetState(1));
+    std::function<bool()> onStarted;
+    if (options.editor) onStarted = [] { return Step("editor", StartEditor()); };
+    const bool ran = KivEngine::Instance()->Run(GameStateMgr::Instance()->GetState(1), onStarted);
     DestroyEngine();
     lock.Release();
-    return 0;
+    return ran ? 0 : 1;
 }
 
 } // namespace Kiv

@@ -1,7 +1,8 @@
-// Program entry. The game takes no arguments and reads no environment variables.
+// Program entry. The one command-line switch, --editor, runs the level editor over the game; the
+// game reads no environment variables.
 #include "engine/core/KivEngine.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
-    return Kiv::RunProgram();
+    return Kiv::RunProgram(Kiv::ParseCommandLine(argc, argv));
 }

@@ -3,6 +3,7 @@
 // during delivery.
 #include "engine/events/IEvent.hpp"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -128,11 +129,14 @@ struct Kiv_BuildEvent : Kiv_Event
 struct Kiv_ChangedPropertyInComponentEvent : Kiv_ComponentEvent
 {
     KIV_EVENT_TYPE(Kiv_ChangedPropertyInComponentEvent, Kiv_ComponentEvent)
-    Kiv_ChangedPropertyInComponentEvent(IComp* comp, nlohmann::json old)
-        : Kiv_ComponentEvent(comp), oldState(std::move(old))
+    Kiv_ChangedPropertyInComponentEvent(IComp* comp, nlohmann::json old, std::uint32_t item = 0)
+        : Kiv_ComponentEvent(comp), oldState(std::move(old)), activeItem(item)
     {
     }
     nlohmann::json oldState;
+    // The editor field that made the change while it stays active (a slider being dragged, a name
+    // being typed), or 0: consecutive changes of one component by the same active field undo as one.
+    std::uint32_t activeItem;
 };
 
 struct Kiv_DestroyComponentEvent : Kiv_ComponentEvent

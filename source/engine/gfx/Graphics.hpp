@@ -97,6 +97,9 @@ public:
     // ---- window ----
     // Windowed to fullscreen remembers the windowed size; fullscreen to windowed restores it.
     void SetFullscreen(bool on);
+    // The size remembered on entering fullscreen ((0, 0) before the first time): what the player
+    // chose for the window, which the session settings keep while fullscreen shows the desktop.
+    glm::ivec2 GetWindowedSize() const { return {mWindowedWidth, mWindowedHeight}; }
     // Sizes in pixels, truncated; 0 (or less) keeps that side. The window is centred.
     void SetWindowSize(float width, float height);
     // The size GL draws into (equals the window size except on high-density displays).

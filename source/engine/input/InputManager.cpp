@@ -132,7 +132,10 @@ void InputManager::Update()
     wheel = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event))
+    {
+        if (mObserver) mObserver(event);
         HandleEvent(event);
+    }
     for (auto& [key, state] : mKeyStates)
         state = Advance(state);
     for (auto& [button, state] : mButtonStates)

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 #include <cstdint>
+#include <functional>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -73,6 +74,9 @@ public:
     // The window the default back-end measures (the window manager sets it).
     void SetWindow(SDL_Window* window);
     void SetBackend(std::unique_ptr<InputBackend> backend) { mBackend = std::move(backend); }
+    // Sees every SDL event of a frame before the input manager takes it (the editor hands them to
+    // ImGui); an empty function stops the hand-over.
+    void SetEventObserver(std::function<void(const SDL_Event&)> observer) { mObserver = std::move(observer); }
     InputBackend& Backend() { return *mBackend; }
 
     // Read directly by gameplay, menu and editor code.
@@ -105,6 +109,7 @@ private:
     float mCursorTimer = 0.0f;
     SDL_Window* mWindow = nullptr;
     std::unique_ptr<InputBackend> mBackend;
+    std::function<void(const SDL_Event&)> mObserver;
 };
 
 } // namespace Kiv

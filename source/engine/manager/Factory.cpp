@@ -15,6 +15,15 @@ bool Factory::Register(const char* typeName, std::unique_ptr<ICreator> creator)
     return mCreators.try_emplace(typeName, std::move(creator)).second;
 }
 
+std::vector<std::string> Factory::TypeNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(mCreators.size());
+    for (const auto& entry : mCreators)
+        names.push_back(entry.first);
+    return names;
+}
+
 IComp* Factory::Create(const char* typeName) const
 {
     if (!typeName) return nullptr;

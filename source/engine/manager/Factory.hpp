@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kiv
 {
@@ -41,6 +42,8 @@ public:
     IComp* Create(const char* typeName) const;
     bool Holds(const std::string& typeName) const { return mCreators.count(typeName) != 0; }
     std::size_t Count() const { return mCreators.size(); }
+    // Every registered type name, in ascending order.
+    std::vector<std::string> TypeNames() const;
 
 private:
     friend class TSystem<Factory>;

@@ -151,6 +151,36 @@ bool GameObject::HasComponent(const IComp* component) const
     return std::find(mComponents.begin(), mComponents.end(), component) != mComponents.end();
 }
 
+namespace
+{
+template <class T> int IndexIn(const std::vector<T*>& list, const T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+template <class T> bool MoveWithin(std::vector<T*>& list, T* item, std::size_t position)
+{
+    const int from = IndexIn(list, static_cast<const T*>(item));
+    if (from < 0) return false;
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), item);
+    return true;
+}
+} // namespace
+
+int GameObject::IndexOfComponent(const IComp* component) const
+{
+    return IndexIn(mComponents, component);
+}
+
+bool GameObject::MoveComponent(IComp* component, std::size_t position)
+{
+    if (!MoveWithin(mComponents, component, position)) return false;
+    Placement::StructureChanged();
+    return true;
+}
+
 void GameObject::SetTransform(TransformComp* transform)
 {
     mTransform = transform;
@@ -212,6 +242,18 @@ GameObject* GameObject::GetRoot()
     while (root->mParent)
         root = root->mParent;
     return root;
+}
+
+int GameObject::IndexOfChild(const GameObject* child) const
+{
+    return IndexIn(mChildren, child);
+}
+
+bool GameObject::MoveChild(GameObject* child, std::size_t position)
+{
+    if (!MoveWithin(mChildren, child, position)) return false;
+    Placement::StructureChanged();
+    return true;
 }
 
 void GameObject::Destroy()

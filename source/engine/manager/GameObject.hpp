@@ -87,6 +87,10 @@ public:
     IComp* GetComponentByTypeName(const char* typeName) const;
     IComp* GetComponentByName(const char* name, const char* typeName) const;
     bool HasComponent(const IComp* component) const;
+    // Position among the components; -1 when the object does not hold it.
+    int IndexOfComponent(const IComp* component) const;
+    // Moves a held component to a position (past the end means last); false when not held.
+    bool MoveComponent(IComp* component, std::size_t position);
 
     // ---- subscriptions (a component on its own object) ----
     template <class C, class T> void AddListener(C* component, void (C::*method)(T&))
@@ -106,6 +110,11 @@ public:
     GameObject* GetParent() const { return mParent; }
     const std::vector<GameObject*>& GetChildren() const { return mChildren; }
     GameObject* GetRoot();
+    // Position among the direct children; -1 when it is not one of them.
+    int IndexOfChild(const GameObject* child) const;
+    // Moves a direct child to a position (past the end means last), the others keeping their
+    // order; false when it is not a direct child.
+    bool MoveChild(GameObject* child, std::size_t position);
 
     // Marks this object and its descendants; the frame loop destroys it at the end of the frame.
     void Destroy();

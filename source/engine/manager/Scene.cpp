@@ -286,6 +286,7 @@ void Scene::Install(Prepared& prepared)
     if (LoadResourcesFlag && !prepared.resources.is_null())
         ResourceManager::Instance()->FromJson(prepared.resources);
     LayerCounter = 0;
+    ++mGeneration;
     // Each space is initialised before the next joins, so a component sees only earlier spaces.
     for (GameObject* space : prepared.spaces)
     {
@@ -359,7 +360,14 @@ bool Scene::Load(const std::string& name)
         return false;
     }
     const std::string remembered = mSceneName;
-    SetSceneName(name);
+    // The name is glued into the scenes folder's path: only a plain name may reach it.
+    if (!IsPlainName(SetSceneName(name)))
+    {
+        std::printf("Scene \"%s\" refused: not a plain scene name\n", name.c_str());
+        SetSceneName(remembered);
+        SendLoaded(false);
+        return false;
+    }
     const std::optional<std::string> text = ReadTextFile(GetScenePath());
     // The collision table is read again on every load attempt; a bad file leaves it as it was.
     CollisionTable::Instance()->LoadFile(kCollisionTablePath);
@@ -389,6 +397,7 @@ bool Scene::New(const std::string& name)
     ResourceManager* resources = ResourceManager::Instance();
     resources->Clear();
     LayerCounter = 0;
+    ++mGeneration;
     UndoController* undo = UndoController::Instance();
     undo->SetSuppressed(true);
     AddSpace(new GameObject("Unnamed"), "DefaultSpace", -1);

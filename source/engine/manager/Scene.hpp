@@ -58,6 +58,10 @@ public:
     std::string GetScenePath() const;
     std::string SetSceneName(const std::string& text);
     const std::string& GetSceneName() const { return mSceneName; }
+    // Counts the worlds the scene has held: raised whenever a load, a reload or New puts new
+    // spaces in place. Object ids start again with every loaded world, so whoever keeps an object
+    // by id keeps this number with it and drops the id once the number has moved on.
+    unsigned GetGeneration() const { return mGeneration; }
 
     // Loads a scene by name. The file is read and every space is built before the running world
     // is touched: a file that is missing, not JSON or malformed leaves the old world as it was.
@@ -97,6 +101,7 @@ private:
     SysEventListener<Kiv_CreateNewSceneEvent> mNewListener;
     std::vector<GameObject*> mSpaces;
     std::string mSceneName;
+    unsigned mGeneration = 0;
 };
 
 } // namespace Kiv

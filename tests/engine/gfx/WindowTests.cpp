@@ -91,6 +91,8 @@ TEST_F(WindowState, SessionSettingsSwitchThroughTheGraphicsSystemAndKeepTheirSiz
     settings.height = 480;
     ApplySessionSettings(settings);
     EXPECT_TRUE(window->fullscreen);
+    EXPECT_EQ(BuildSessionSettings()["Resolution_Width"], 640) << "the window's size, not the desktop's";
+    EXPECT_EQ(BuildSessionSettings()["Resolution_Height"], 480);
     // Leaving fullscreen through the settings gives the settings' size, not the size the window had
     // before it entered fullscreen.
     settings.fullscreen = false;

@@ -79,9 +79,20 @@ void FadeOut(float duration, bool destroyAtEnd)
 }
 
 LerpTransparency::LerpTransparency(float duration, const Color& start, const Color& end, bool destroyWhenDone)
-    : State(kName, 0.0f), mFadeDuration(duration), mStart(start), mEnd(end),
+    : LerpTransparency(kName, duration, start, end, destroyWhenDone)
+{
+}
+
+LerpTransparency::LerpTransparency(std::string name, float duration, const Color& start, const Color& end,
+                                   bool destroyWhenDone)
+    : State(std::move(name), 0.0f), mFadeDuration(duration), mStart(start), mEnd(end),
       mbDestroyWhenDone(destroyWhenDone)
 {
+}
+
+void LerpTransparency::OnDone()
+{
+    if (mbDestroyWhenDone) mOwner->Destroy();
 }
 
 void LerpTransparency::Enter()
@@ -95,7 +106,7 @@ void LerpTransparency::Update()
     if (!mOwner) return;
     if (mElapsed >= mFadeDuration)
     {
-        if (mbDestroyWhenDone) mOwner->Destroy();
+        OnDone();
         return;
     }
     auto* renderable = static_cast<Renderable*>(mOwner->GetComponentDerivedFrom<Renderable>());

@@ -34,6 +34,14 @@ public:
     float GetElapsed() const { return mElapsed; }
     float GetFadeDuration() const { return mFadeDuration; }
 
+protected:
+    // For lerps of other names (the room-name text's steps).
+    LerpTransparency(std::string name, float duration, const Color& start, const Color& end,
+                     bool destroyWhenDone);
+    // Every update once the duration is reached: destroys the owner when asked to.
+    virtual void OnDone();
+    bool DestroysWhenDone() const { return mbDestroyWhenDone; }
+
 private:
     float mElapsed = 0.0f;
     float mFadeDuration;

@@ -1,8 +1,9 @@
 #include "engine/logic/level/ProgressFiles.hpp"
 
+#include "engine/core/FileIO.hpp"
 #include "engine/core/Paths.hpp"
 
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace Kiv
@@ -20,15 +21,15 @@ std::string RespawnPointPath()
 
 void ResetLeverRegistry()
 {
-    std::ofstream truncate(LeverRegistryPath(), std::ios::trunc);
+    if (!WriteTextFileAtomically(LeverRegistryPath(), ""))
+        std::printf("Lever registry could not be emptied at %s\n", LeverRegistryPath().c_str());
 }
 
 void ResetRespawnPoint()
 {
-    std::ofstream out(RespawnPointPath(), std::ios::trunc);
-    if (!out) return;
     const nlohmann::json point = {{"position", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}}, {"scene", "tutorial"}};
-    out << point.dump();
+    if (!WriteTextFileAtomically(RespawnPointPath(), point.dump()))
+        std::printf("Respawn point could not be reset at %s\n", RespawnPointPath().c_str());
 }
 
 } // namespace Kiv

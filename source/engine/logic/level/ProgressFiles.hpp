@@ -7,9 +7,10 @@ namespace Kiv
 std::string LeverRegistryPath();
 std::string RespawnPointPath();
 
-// Empties the lever registry (length zero; created when missing). A file that cannot be opened is
-// ignored.
+// Empties the lever registry (length zero; created when missing), through a temporary file. A
+// file that cannot be written is reported with a printed line.
 void ResetLeverRegistry();
-// Writes {"position": {"x": 0.0, "y": 0.0, "z": 0.0}, "scene": "tutorial"} compactly.
+// Writes {"position": {"x": 0.0, "y": 0.0, "z": 0.0}, "scene": "tutorial"} compactly, through a
+// temporary file; a failure is reported with a printed line.
 void ResetRespawnPoint();
 } // namespace Kiv

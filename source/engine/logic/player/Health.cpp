@@ -1,5 +1,6 @@
 #include "engine/logic/player/Health.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/ParticleEmitter.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/input/InputManager.hpp"
@@ -93,7 +94,10 @@ void Health::LogicInitialize()
     ResolvePlayer();
 }
 
-void Health::Edit() {}
+void Health::Edit()
+{
+    Health_creature.value = EditInt(Health_creature.value, "Health of Creature");
+}
 
 GameObject* Health::ResolvePlayer()
 {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 namespace Kiv
 {
@@ -101,30 +102,34 @@ bool SceneFileOpens(const std::string& name)
 
 void PlayerDeath::RequestRespawnScene()
 {
-    std::string scene = kResetRespawnScene;
+    std::string saved = kResetRespawnScene;
     glm::vec3 position(0.0f);
-    ReadRespawnPoint(scene, position);
-    const std::string candidates[] = {scene, kResetRespawnScene, Scene::Instance()->GetSceneName()};
-    constexpr int kCount = static_cast<int>(std::size(candidates));
-    // A candidate tried before (the same name twice) or whose file does not open is passed over.
-    while (mAttempt < kCount - 1)
+    ReadRespawnPoint(saved, position);
+    // The saved scene, then "tutorial", then the scene the hero died in, each once.
+    std::vector<std::string> choices;
+    for (const std::string& name :
+         {saved, std::string(kResetRespawnScene), Scene::Instance()->GetSceneName()})
+        if (!name.empty() && std::find(choices.begin(), choices.end(), name) == choices.end())
+            choices.push_back(name);
+    if (choices.empty()) return;
+    const int last = static_cast<int>(choices.size()) - 1;
+    // A choice whose file does not open is passed over; the last one is asked for whatever happens.
+    while (mAttempt < last && !SceneFileOpens(choices[mAttempt]))
     {
-        const std::string& name = candidates[mAttempt];
-        const bool triedBefore = std::find(candidates, candidates + mAttempt, name) != candidates + mAttempt;
-        if (!triedBefore && SceneFileOpens(name)) break;
-        std::cout << "PlayerDeath: the respawn scene \"" << name << "\" cannot be opened; trying \""
-                  << candidates[mAttempt + 1] << "\" instead" << std::endl;
+        std::cout << "PlayerDeath: the respawn scene \"" << choices[mAttempt]
+                  << "\" cannot be opened; trying \"" << choices[mAttempt + 1] << "\" instead" << std::endl;
         ++mAttempt;
     }
-    const int attempt = std::min(mAttempt, kCount - 1);
+    const int attempt = std::min(mAttempt, last);
     ChangeSceneMgr* change = ChangeSceneMgr::Instance();
-    change->pendingScene = candidates[attempt];
+    change->pendingScene = choices[attempt];
     change->elapsed = 0.1f;
     change->delay = 0.0f;
     change->reload = false;
     // Only the saved scene knows the saved position; a fallback scene keeps its own start.
-    PlayerProgress::respawnPending = attempt == 0;
-    if (mAttempt < kCount - 1) ++mAttempt;
+    PlayerProgress::respawnPending = choices[attempt] == saved;
+    // Still here next frame: that scene did not load, so the next choice is tried.
+    if (mAttempt < last) ++mAttempt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,11 +152,13 @@ void PlayerForcedLerp::Update()
         --frameCounter;
     }
     elapsed += ScaledFrameTime();
-    if (elapsed >= duration)
+    if (!(elapsed < duration))
     {
         Parts().collider->SetActive(true);
         mPlayer.Queue("PlayerIdle");
     }
+    // The move owns the position: the body's own fall would drag the hero off its path.
+    mPlayer.SetVelocity(glm::vec3(0.0f));
     // A walk of no duration snaps to its end.
     double fraction = duration > 0.0 ? elapsed / duration : 1.0;
     if (!std::isfinite(fraction)) fraction = 1.0;
@@ -183,6 +190,7 @@ void PlayerForcedParabola::Update()
         mPlayer.Queue("Air");
         return;
     }
+    mPlayer.SetVelocity(glm::vec3(0.0f));
     const double f = elapsed / duration;
     const double x = start.x + distance * f;
     // How far the hero is from the apex, as a share of the way from the start to it. A jump

@@ -26,6 +26,18 @@ void AirJump(PlayerSM& player)
         player.Queue("SecondJump");
 }
 
+// The end of a jump: falling pulls harder and turns into the fall; standing still on a floor lands.
+void FallOrLand(PlayerSM& player, float verticalSpeed, float downSpeed)
+{
+    if (verticalSpeed < 0.0f)
+    {
+        player.Push(glm::vec3(0.0f, -downSpeed, 0.0f));
+        player.Queue("Air");
+    }
+    else if (verticalSpeed == 0.0f && player.IsGrounded())
+        player.Queue("Landing");
+}
+
 bool DashAllowed(const PlayerSM& player, float cooldown)
 {
     return PlayerInput::DashPressed() && player.dashCooldown > cooldown;
@@ -133,13 +145,7 @@ void PlayerJump::Update()
     else
         mPlayer.SetVelocity(glm::vec3(0.0f, mPlayer.Velocity().y, 0.0f));
     if (mPlayer.IsTouchingWall()) mPlayer.Queue("WallJump");
-    if (v.y < 0.0f)
-    {
-        mPlayer.Push(glm::vec3(0.0f, -PJDownSpeed, 0.0f));
-        mPlayer.Queue("Air");
-    }
-    else if (v.y == 0.0f && mPlayer.IsGrounded())
-        mPlayer.Queue("Landing");
+    FallOrLand(mPlayer, v.y, PJDownSpeed);
 }
 
 void SecondJump::Enter()
@@ -163,13 +169,7 @@ void SecondJump::Update()
     if (PlayerInput::SmashPressed()) mPlayer.Queue("SmashDown");
     mPlayer.ApplyAirControl(u);
     if (mPlayer.IsTouchingWall()) mPlayer.Queue("WallJump");
-    if (u.y < 0.0f)
-    {
-        mPlayer.Push(glm::vec3(0.0f, -SJDownSpeed, 0.0f));
-        mPlayer.Queue("Air");
-    }
-    else if (u.y == 0.0f && mPlayer.IsGrounded())
-        mPlayer.Queue("Landing");
+    FallOrLand(mPlayer, u.y, SJDownSpeed);
 }
 
 void Air::Enter()

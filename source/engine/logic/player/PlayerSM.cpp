@@ -4,6 +4,7 @@
 #include "engine/audio/SoundSystem.hpp"
 #include "engine/core/FrameRateController.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Sprite.hpp"
 #include "engine/gfx/components/spine/SpineSkeletonComp.hpp"
 #include "engine/logic/level/RespawnPoint.hpp"
@@ -607,8 +608,158 @@ void PlayerSM::OnSpineAttackSound(Kiv_SpineEvent& event)
 // ---------------------------------------------------------------------------------------------
 // Inspector
 
-void PlayerSM::Edit() {}
+namespace
+{
+// One tuning row: the property takes the edited value and the live state its copy. Only an edit
+// writes, so a panel drawn while the hero plays leaves the running states alone.
+template <class Apply> void TuningRow(Property<float>& property, const char* label, Apply apply)
+{
+    const float edited = EditFloat(property.value, label);
+    if (edited == property.value) return;
+    property.value = edited;
+    apply(edited);
+}
 
-void PlayerSM::EditSelectedState() {}
+// Copies an edited value into a field of the live state (none before the machine is built).
+template <class S, class Owner> auto Into(S* state, float Owner::*field)
+{
+    return [state, field](float v)
+    {
+        if (state) state->*field = v;
+    };
+}
+
+auto Into(float* field)
+{
+    return [field](float v)
+    {
+        if (field) *field = v;
+    };
+}
+
+// An exit timer is the state's minimum duration and its running timer.
+auto ExitTimer(State* state)
+{
+    return [state](float v)
+    {
+        if (!state) return;
+        state->SetDuration(v);
+        state->SetTimer(v);
+    };
+}
+} // namespace
+
+void PlayerSM::Edit()
+{
+    Invincibility_goes_until_this_time.value =
+        EditFloat(Invincibility_goes_until_this_time.value, "Duration of Invincibility");
+    const double period = EditDouble(transparency_period.value, "(Time) Period of Transparency");
+    if (period != transparency_period.value)
+    {
+        transparency_period.value = period;
+        if (StateMachine* flicker = FlickerMachine())
+            if (auto* state = flicker->GetState<PlayerFlickering>()) state->period = period;
+    }
+    const unsigned selection =
+        EditEnumCombo(PlayerStateNames, static_cast<unsigned>(editorStateSelection), "Selected State");
+    editorStateSelection = static_cast<int>(selection);
+    EditSelectedState();
+}
+
+void PlayerSM::EditSelectedState()
+{
+    switch (editorStateSelection)
+    {
+    case 0:
+    {
+        auto* state = GetState<PlayerMovement>();
+        TuningRow(PMXMinVel, "Maximum velocity ", Into(state, &PlayerMovement::PMXMinVel));
+        TuningRow(PMXVel, "Velocity to move ", Into(state, &PlayerMovement::PMXVel));
+        TuningRow(PMMinSpeed, "Minimum speed for drag ", Into(state, &PlayerMovement::PMMinSpeed));
+        TuningRow(PMXDrag, "Drag ", Into(state, &PlayerMovement::PMXDrag));
+        break;
+    }
+    case 1:
+    {
+        auto* state = GetState<PlayerJump>();
+        TuningRow(PJYForce, "Force to jump on Y", Into(state, &PlayerJump::PJYForce));
+        TuningRow(PJMinSpeed, "Minimum Speed for drag", Into(state, &PlayerJump::PJMinSpeed));
+        TuningRow(PJXDrag, "Drag", Into(state, &PlayerJump::PJXDrag));
+        TuningRow(PJDownSpeed, "Force to go down when falling", Into(state, &PlayerJump::PJDownSpeed));
+        break;
+    }
+    case 2:
+    {
+        auto* state = GetState<SecondJump>();
+        TuningRow(SJYForce, "Force to jump on Y", Into(state, &SecondJump::SJYForce));
+        TuningRow(SJMaxSpeed, "Max speed sideways", Into(state, &SecondJump::SJMaxSpeed));
+        TuningRow(SJSpeedOnAir, "Speed moving sideways", Into(state, &SecondJump::SJSpeedOnAir));
+        TuningRow(SJMinSpeed, "Minimum Speed for drag", Into(state, &SecondJump::SJMinSpeed));
+        TuningRow(SJXDrag, "Drag", Into(state, &SecondJump::SJXDrag));
+        TuningRow(SJDownSpeed, "Force to go down when falling", Into(state, &SecondJump::SJDownSpeed));
+        break;
+    }
+    case 3:
+    {
+        auto* state = GetState<WallJump>();
+        TuningRow(WJDragEffect, "Drag effect in wall jump", Into(state, &WallJump::WJDragEffect));
+        TuningRow(WJXOutOfWall, "X Velocity when going out of the wall",
+                  Into(state, &WallJump::WJXOutOfWall));
+        TuningRow(WJYOutOfWall, "Y Velocity when going out of the wall",
+                  Into(state, &WallJump::WJYOutOfWall));
+        TuningRow(WJOutOfWallImpulse, "Force for the impulse out of wall",
+                  Into(state, &WallJump::WJOutOfWallImpulse));
+        TuningRow(WJTimer, "Timer before you start falling", Into(state, &WallJump::WJTimer));
+        break;
+    }
+    case 4:
+    {
+        // Only the first opening hit takes the new exit timer; its three variants keep theirs.
+        auto* state = GetState<Combo1Attack1>();
+        ComboTuning* tuning = state ? &state->tuning : nullptr;
+        TuningRow(C1A1PET, "Exit timer", ExitTimer(state));
+        TuningRow(C1A1XImpulse, "Impulse when attacking", Into(tuning, &ComboTuning::XImpulse));
+        TuningRow(C1A1DistEnemy, "Distance to the enemy", Into(tuning, &ComboTuning::DistEnemy));
+        TuningRow(C1A1DistDropeable, "Distance to the droppable", Into(tuning, &ComboTuning::DistDropeable));
+        TuningRow(C1A1AnimTimer, "Animation time multiplier", Into(tuning, &ComboTuning::AnimTimer));
+        break;
+    }
+    case 5:
+    case 6:
+        EditLaterComboHit(editorStateSelection == 5);
+        break;
+    case 7:
+    {
+        auto* state = GetState<PlayerDash>();
+        TuningRow(DashTimer, "Timer for the Dash", Into(state, &PlayerDash::DashTimer));
+        TuningRow(DashDistToWall, "Distance to the wall", Into(state, &PlayerDash::DashDistToWall));
+        TuningRow(DashDistance, "Distance the dash covers", Into(state, &PlayerDash::DashDistance));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PlayerSM::EditLaterComboHit(bool second)
+{
+    // The second and third hits have the same three rows over their own properties.
+    State* state = second ? static_cast<State*>(GetState<Combo1Attack2>()) : GetState<Combo1Attack3>();
+    float* impulse = nullptr;
+    float* timeScale = nullptr;
+    if (auto* hit = dynamic_cast<Combo1Attack2*>(state))
+    {
+        impulse = &hit->XImpulse;
+        timeScale = &hit->AnimTimer;
+    }
+    else if (auto* last = dynamic_cast<Combo1Attack3*>(state))
+    {
+        impulse = &last->XImpulse;
+        timeScale = &last->AnimTimer;
+    }
+    TuningRow(second ? C1A2PET : C1A3PET, "Exit timer", ExitTimer(state));
+    TuningRow(second ? C1A2XImpulse : C1A3XImpulse, "Impulse when attacking", Into(impulse));
+    TuningRow(second ? C1A2AnimTimer : C1A3AnimTimer, "Animation time multiplier", Into(timeScale));
+}
 
 } // namespace Kiv

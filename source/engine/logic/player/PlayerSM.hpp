@@ -72,6 +72,8 @@ public:
     // Respawn placement, both machines, the shared timers, the invulnerability limit, the meter and
     // the HUD stage.
     void LogicUpdate() override;
+    // The inspector: the protection and flicker times, then the tuning rows of one state, written
+    // into the running state as they are edited.
     void Edit() override;
 
     // ---- event handlers (subscribed on the owner) ----
@@ -223,6 +225,7 @@ private:
     void ShowMeterStage();
     void ReportMissingParts();
     void EditSelectedState();
+    void EditLaterComboHit(bool second);
 
     Parts mParts;
     bool mbReportedMissingParts = false;

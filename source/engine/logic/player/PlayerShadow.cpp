@@ -1,11 +1,13 @@
 #include "engine/logic/player/PlayerShadow.hpp"
 
+#include "engine/editor/FieldEditors.hpp"
 #include "engine/gfx/components/Renderable.hpp"
 #include "engine/manager/GameObject.hpp"
 #include "engine/manager/Scene.hpp"
 #include "engine/manager/TransformComp.hpp"
 #include "engine/physics/CollisionComp.hpp"
 #include "engine/physics/CollisionMgr.hpp"
+#include "engine/resources/ResourceManager.hpp"
 
 namespace Kiv
 {
@@ -71,6 +73,13 @@ void PlayerShadow::LogicUpdate()
         placed->Local().position = glm::vec3(hit.point.x, hit.point.y - 20.0f, hit.point.z - 0.1f);
 }
 
-void PlayerShadow::Edit() {}
+void PlayerShadow::Edit()
+{
+    EditColor(shadowcolour.value, "Shadow Colour:");
+    // The shadow made already keeps its picture; the next one takes the texture picked here.
+    const auto current = ResourceManager::Instance()->GetTexture(filename.value);
+    const auto picked = EditTextureResource(current, "Change the Sprite image");
+    if (picked && picked != current) filename.value = picked->GetFilePath();
+}
 
 } // namespace Kiv

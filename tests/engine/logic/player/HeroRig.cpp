@@ -22,7 +22,9 @@ KivTest::HarnessOptions HeroContent()
     for (const char* sound :
          {"breath", "step", "hit", "swing_a", "swing_b", "jump", "dash", "prayer", "prayer_chime", "hit_2",
           "hit_3", "wall_slide", "wall_jump", "swing_c", "swing_d", "charged_impact"})
-        options.gameContent.push_back(std::string("Resources/Audio/hero_") + sound + ".wav");
+        options.gameContent.push_back(std::string("Resources/Audio/") +
+                                      (sound == std::string("prayer") ? "" : "sfx_") + "hero_" + sound +
+                                      ".wav");
     return options;
 }
 

@@ -248,3 +248,20 @@ TEST_F(Scenery, AtAnEdgeWithOneFootOffTheGroundTheHeroIdlesTeetering)
     engine.Step();
     EXPECT_EQ(SM()->idleAnimation, 0u);
 }
+
+TEST_F(Movement, ThePadWalksWithTheStickAndJumpsWithA)
+{
+    ASSERT_TRUE(StepUntilState("PlayerIdle", 60));
+    engine.MoveStick(-0.5f, 0.0f);
+    engine.Step();
+    ASSERT_EQ(State(), "PlayerMovement");
+    const float before = Velocity().x;
+    engine.Step();
+    EXPECT_TRUE(SM()->FacingLeft());
+    // Half the stick pushes half a key's worth, then the drag and the body's 1 %.
+    EXPECT_NEAR(Velocity().x, (before - 0.5f * 30000.0f * 0.016f + 240.0f) * 0.99f, 1.0f);
+    engine.MoveStick(0.0f, 0.0f);
+    ASSERT_TRUE(StepUntilState("PlayerIdle", 30));
+    engine.TapButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(State(), "PlayerJump");
+}

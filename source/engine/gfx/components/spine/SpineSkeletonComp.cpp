@@ -219,6 +219,9 @@ KivSpine::TrackEntry* SpineSkeletonComp::SetAnimation(std::size_t track, std::si
     }
     curr_animation.value = static_cast<int>(animation);
     curr_track.value = static_cast<int>(track);
+    // What code plays now stands: the first update must not replace it with a looping replay of
+    // the file's animation (a one-shot started before then would loop).
+    mbAnimationPending = false;
     KivSpine::TrackEntry* entry =
         mState->setAnimation(track, GetSkeletonData()->getAnimation(animation), loop);
     // A callback that destroyed this component leaves an entry that goes with it.
@@ -239,6 +242,7 @@ KivSpine::TrackEntry* SpineSkeletonComp::SetAnimationByName(std::size_t track, c
     }
     curr_animation.value = index;
     curr_track.value = static_cast<int>(track);
+    mbAnimationPending = false;
     KivSpine::TrackEntry* entry =
         mState->setAnimation(track, GetSkeletonData()->getAnimation(static_cast<std::size_t>(index)), loop);
     return IsBeingDestroyed() ? nullptr : entry;

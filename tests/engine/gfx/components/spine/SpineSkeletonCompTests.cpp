@@ -273,6 +273,22 @@ TEST_F(SpineComp, PlayingRemembersTheTrackAndAnimationNumbers)
     EXPECT_FLOAT_EQ(mixing->getTrackEnd(), 0.5f);
 }
 
+TEST_F(SpineComp, TheFirstUpdatePlaysTheFilesAnimationUnlessCodePlayedOneBefore)
+{
+    SpineSkeletonComp* comp = Load({}, 1.0f, 1.0f, {{"curr_animation", 1}});
+    ASSERT_NE(comp, nullptr);
+    Frame(comp);
+    EXPECT_EQ(comp->GetCurrent(0)->getAnimation()->getName(), "move") << "the file's choice, looping";
+    EXPECT_TRUE(comp->GetCurrent(0)->getLoop());
+
+    comp = Place("rig", 1.0f, 1.0f, {{"curr_animation", 1}});
+    ASSERT_NE(comp, nullptr);
+    comp->SetAnimationByName(0, "attack", false); // a one-shot started before the first update
+    Frame(comp);
+    EXPECT_EQ(comp->GetCurrent(0)->getAnimation()->getName(), "attack");
+    EXPECT_FALSE(comp->GetCurrent(0)->getLoop());
+}
+
 TEST_F(SpineComp, ASkeletonWithoutAnimationsPrintsALineAndPlaysNothing)
 {
     SpineSkeletonComp* comp = Load({.animations = ordered_json::object()});
