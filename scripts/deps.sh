@@ -8,6 +8,7 @@ PACKAGES=(
   libimgui-dev nlohmann-json3-dev libstb-dev libglm-dev libopenal-dev libopenal1
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb x11-utils xdotool
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -11,6 +11,21 @@ namespace KivTest::X11
 {
 namespace
 {
+// The tests share one display: a window met in the walk may be gone by the next request about it,
+// and Xlib's own handler ends the process on that BadWindow. Requests about a vanished window just
+// fail while a connection lives.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct IgnoredErrors
+{
+    IgnoredErrors() : previous(XSetErrorHandler(IgnoreError)) {}
+    ~IgnoredErrors() { XSetErrorHandler(previous); }
+    int (*previous)(Display*, XErrorEvent*);
+};
+
 struct Connection
 {
     Connection() : display(XOpenDisplay(nullptr)) {}
@@ -18,6 +33,7 @@ struct Connection
     {
         if (display) XCloseDisplay(display);
     }
+    IgnoredErrors ignored; // made first, gone last: errors of the closing round trip are ignored too
     Display* display;
 };
 

@@ -33,6 +33,9 @@ bool SameBits(const Transform3D& a, const Transform3D& b)
 // pointers verified first.
 void Prefetch(const void* object, std::size_t bytes)
 {
+    // A slot emptied, or read while its owner had no transform, links nothing: stepping through a
+    // null pointer would be undefined even where nothing is read.
+    if (!object) return;
     const char* at = static_cast<const char*>(object);
     for (std::size_t offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(at + offset);

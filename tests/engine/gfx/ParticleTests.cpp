@@ -279,15 +279,15 @@ TEST(EmitShapes, DegenerateShapesEmitAtTheOffsetAndNoTransformEmitsNothing)
              s.EmitShapeType = kEmitTriangle, s.ShapeSize = {0, 3};
          }},
     };
-    for (const auto& [what, shape] : cases)
+    for (const auto& c : cases)
         for (const glm::vec2& p : Emitted(
-                 [&shape](EmitterProperties& s)
+                 [&shape = c.second](EmitterProperties& s)
                  {
                      shape(s);
                      s.ShapeOffset = {0.0f, 0.0f};
                  },
                  50))
-            ASSERT_EQ(p, glm::vec2(0.0f)) << what;
+            ASSERT_EQ(p, glm::vec2(0.0f)) << c.first;
     for (const glm::vec2& p : Emitted([](EmitterProperties& s) { s.EmitShapeType = 9; }, 20))
         ASSERT_EQ(p, glm::vec2(0.0f)) << "an unknown shape is a point";
     EXPECT_TRUE(Emitted([](EmitterProperties&) {}, 20, false).empty());

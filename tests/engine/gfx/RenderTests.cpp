@@ -17,6 +17,9 @@
 #include "engine/manager/TransformComp.hpp"
 #include "engine/resources/ResourceManager.hpp"
 
+#include "support/DamagedFiles.hpp"
+#include "support/ResourceFiles.hpp"
+
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -402,6 +405,24 @@ TEST_F(Render, APictureThatCannotBeHadDrawsAsTheDefaultNotAsThePreviousDrawsPict
                           {Sprite({.file = "Resources/Sprites/Test/none.png", .color = {0, 1, 0, 1}})})}));
     EXPECT_EQ(At(kCx - 40, kCy), kRed);
     EXPECT_EQ(At(kCx + 40, kCy), kGreen);
+}
+
+TEST_F(Render, DamagedOrMislabelledPicturesDrawAsTheDefaultPicture)
+{
+    const std::vector<KivTest::DamagedFile> files = KivTest::DamagedPictures();
+    json objects = json::array();
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        const std::string path = "Resources/Sprites/Test/" + files[i].name;
+        KivTest::WriteTextFile(engine->Path(path), files[i].bytes);
+        objects.push_back(Object("damaged" + std::to_string(i), -70.0f + 15.0f * static_cast<float>(i), 0, 0,
+                                 10, 10, {Sprite({.file = path, .color = {0, 1, 0, 1}})}));
+    }
+    testing::internal::CaptureStdout();
+    Draw(OneSpace(objects));
+    testing::internal::GetCapturedStdout();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(At(kCx - 70 + 15 * static_cast<int>(i), kCy), kGreen) << files[i].name;
 }
 
 TEST_F(Render, AMissingPictureIsRememberedUntilTheNextResourceLoad)

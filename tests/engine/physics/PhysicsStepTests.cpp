@@ -1,10 +1,12 @@
 // Colliders, collision events, the physics step and ray casts, each under both the broad-phase and
 // the all-pairs implementation.
 #include "engine/core/FrameRateController.hpp"
+#include "engine/manager/Scene.hpp"
 #include "engine/manager/SpaceComps.hpp"
 #include "engine/physics/CollisionMgr.hpp"
 #include "engine/physics/CollisionTable.hpp"
 #include "engine/physics/PhysicsManager.hpp"
+#include "support/EngineHarness.hpp"
 #include "support/PhysicsScenes.hpp"
 
 #include <cmath>
@@ -295,4 +297,38 @@ TEST_P(Physics, RayCastsFindEverythingNearestFirst)
     EXPECT_EQ(lines.size(), 5u) << "one line per cast that hit, the single-result ones too";
     collisions->SetDebugDraw(false);
     collisions->SetDebugLineSink({});
+}
+
+// ---- colliders made from archetypes ----
+
+// Objects spawned from an archetype during play (waves, drops) join the space's collider cache a
+// dozen at a time, among the slots their predecessors emptied; the cache's look-ahead over its
+// slots stepped through the transform link of an emptied slot, which is null.
+TEST(ColliderCache, ArchetypesWithATransformAndAColliderSpawnedIntoOneSpaceAllCollide)
+{
+    using namespace KivTest::SceneJson;
+    KivTest::HarnessOptions options;
+    options.archetypes = {{"Crate", Object("Crate", json::array({Transform(0, 0, 0, 20, 20),
+                                                                 {{"__type", "Kiv::AABBCollision"}}}))}};
+    KivTest::EngineHarness engine(options);
+    ASSERT_TRUE(engine.LoadScene("crates", SceneJson::Scene("crates", json::array({Space("Main", 0)}))));
+    constexpr int kCrates = 16;
+    for (int i = 0; i < kCrates; ++i)
+    {
+        GameObject* crate = Kiv::Scene::Instance()->CreateFromArchetype("Main", "Crate");
+        ASSERT_NE(crate, nullptr);
+        crate->GetTransform()->Local().position = {30.0f * static_cast<float>(i), 0.0f, 0.0f};
+    }
+    GameObject* space = Kiv::Scene::Instance()->GetSpace("Main");
+    engine.Step();
+    EXPECT_EQ(CollisionMgr::Instance()->RayCastAll({-100, 0, 0}, {1, 0, 0}, space).size(),
+              static_cast<std::size_t>(kCrates));
+    // Spawned again after half of them went: the emptied slots are looked ahead through as well.
+    for (int i = 0; i < kCrates; i += 2)
+        GameObject::DestroyNow(space->GetChildren()[static_cast<std::size_t>(kCrates - 1 - i)]);
+    for (int i = 0; i < kCrates / 2; ++i)
+        Kiv::Scene::Instance()->CreateFromArchetype("Main", "Crate");
+    engine.Step();
+    EXPECT_EQ(CollisionMgr::Instance()->RayCastAll({-100, 0, 0}, {1, 0, 0}, space).size(),
+              static_cast<std::size_t>(kCrates));
 }

@@ -1,6 +1,9 @@
 // Importers, resources and the CPU side of textures and shaders; no GL context needed.
+#include "support/DamagedFiles.hpp"
+#include "support/LargestAllocation.hpp"
 #include "support/ResourceFiles.hpp"
 
+#include "engine/gfx/resources/PictureFile.hpp"
 #include "engine/gfx/resources/Shader.hpp"
 #include "engine/gfx/resources/Texture.hpp"
 
@@ -143,6 +146,85 @@ TEST(Resources, ATextureDecodesWithoutAContext)
     EXPECT_EQ(texture.GetSurface()->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
     EXPECT_FALSE(texture.LoadImage("missing.png"));
     EXPECT_EQ(texture.GetSurface(), nullptr) << "a failed load drops the old image";
+}
+
+// Each file is one a user could drop into Resources/: cut off, damaged, claiming an enormous size
+// or of another format under a ".png" name. None reaches the decoder; each is refused with its
+// reason and leaves the texture without an image, as an unreadable picture does.
+TEST(Resources, DamagedAndMislabelledPicturesAreRefusedBeforeDecodingWithTheirReason)
+{
+    ResourceSandbox sandbox;
+    for (const DamagedFile& file : DamagedPictures())
+    {
+        SCOPED_TRACE(file.name);
+        sandbox.Write(file.name, file.bytes);
+        Texture texture;
+        testing::internal::CaptureStdout();
+        bool loaded = true;
+        const long long largest = LargestAllocationDuring([&] { loaded = texture.LoadImage(file.name); });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(loaded);
+        // No more memory than the file's size: the claimed size is never made.
+        if (largest >= 0) EXPECT_LT(largest, 1 << 20);
+        EXPECT_NE(printed.find("The picture \"" + file.name + "\" is not read: "), std::string::npos)
+            << printed;
+        EXPECT_NE(printed.find(file.problem), std::string::npos) << printed;
+        EXPECT_EQ(texture.GetSurface(), nullptr);
+        EXPECT_FALSE(texture.HasImage());
+    }
+}
+
+TEST(Resources, APictureIsDecodedInTheFormatItsNameSaysAtTheSizeItsHeaderSays)
+{
+    ResourceSandbox sandbox;
+    const std::string png = TestPng(3, 2, 0xFF000080u);
+    const PictureHeader header = CheckPng(png);
+    ASSERT_TRUE(header.Readable()) << header.problem;
+    EXPECT_EQ(header.width, 3);
+    EXPECT_EQ(header.height, 2);
+
+    sandbox.Write("red.png", png);
+    Texture texture;
+    ASSERT_TRUE(texture.LoadImage("red.png"));
+    EXPECT_EQ(texture.width, 3);
+    EXPECT_EQ(texture.height, 2);
+    const auto* pixel = static_cast<const unsigned char*>(texture.GetSurface()->pixels);
+    EXPECT_EQ(pixel[0], 0xFF);
+    EXPECT_EQ(pixel[1], 0x00);
+    EXPECT_EQ(pixel[3], 0x80);
+
+    // The same bytes under another name are not a picture the engine reads; the name decides, not
+    // the content (nor the case of the extension, as the importers match it).
+    for (const char* name : {"red.bmp", "red.PNG", "red"})
+    {
+        sandbox.Write(name, png);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(texture.LoadImage(name)) << name;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("pictures are \".png\" files"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(PictureFormatOf("a.b/c"), PictureFormat::Unknown);
+    EXPECT_EQ(PictureFormatOf("Resources/Sprites/x.png"), PictureFormat::Png);
+}
+
+TEST(Resources, TheLoaderThreadsFinishABatchOfDamagedPicturesAndRegisterThemWithoutImages)
+{
+    ResourceSandbox sandbox;
+    ResourceManager& rm = sandbox.StartManager();
+    std::vector<std::string> paths;
+    for (const DamagedFile& file : DamagedPictures())
+        paths.push_back(sandbox.Write(file.name, file.bytes));
+    paths.push_back(sandbox.Write("fine.png", TestPng(2, 2)));
+    testing::internal::CaptureStdout();
+    rm.FromJson(KivTest::ResourceList(paths));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    for (const std::string& path : paths)
+    {
+        const auto texture = rm.GetTexture(path);
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_EQ(texture->GetData()->HasImage(), path == "fine.png") << path;
+    }
+    EXPECT_NE(printed.find("Unable to load the texture - in texture LoadFromFile"), std::string::npos);
 }
 
 } // namespace

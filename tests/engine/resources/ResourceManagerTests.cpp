@@ -212,7 +212,10 @@ TEST_F(ResourceManagerTest, UnusableFilesInABatchStillGiveResources)
     sandbox.Write("broken.png", "not a picture");
     testing::internal::CaptureStdout();
     rm.FromJson(ResourceList({"absent.json", "broken.png"}));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to load the texture - in texture LoadFromFile");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "The picture \"broken.png\" is not read: not a PNG file (its first bytes are no PNG signature)\n"
+        "Unable to load the texture - in texture LoadFromFile");
 
     auto document = rm.GetResource<JsonDocument>("absent.json");
     ASSERT_NE(document, nullptr);

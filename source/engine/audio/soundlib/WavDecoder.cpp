@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace KivSound::detail
 {
 namespace
 {
+
+// Sound files larger than this are not read (the longest music of the game is a few megabytes).
+constexpr Sint64 kMaxWavBytes = Sint64(512) << 20;
 
 struct WavBuffer
 {
@@ -57,19 +62,98 @@ Result convertToFloat(const SDL_AudioSpec& desc, const WavBuffer& wav, PcmData* 
     return OK;
 }
 
-} // namespace
+std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
 
-Result decodeWavFile(const char* path, PcmData* pcm, std::string* detail)
+void PutLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// SDL's reader allocates the length a chunk states before reading it, so a damaged header stating
+// gigabytes takes gigabytes. Each chunk is cut to what the file holds after it: the reader then
+// takes what is there, as it does for a cut-off file, and no more memory than the file's size.
+void CutChunksToTheFile(std::string& bytes)
+{
+    // The chunks follow "RIFF", its size and "WAVE"; SDL also reads a file that starts at "WAVE".
+    std::size_t at = 0;
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+    {
+        if (LittleEndian32(bytes, 4) > bytes.size() - 8)
+            PutLittleEndian32(bytes, 4, std::uint32_t(bytes.size() - 8));
+        at = 12;
+    }
+    else if (bytes.size() >= 4 && bytes.compare(0, 4, "WAVE") == 0)
+        at = 4;
+    else
+        return; // SDL reads no other file
+    while (bytes.size() - at >= 8)
+    {
+        const std::size_t left = bytes.size() - at - 8;
+        std::size_t length = LittleEndian32(bytes, at + 4);
+        if (length > left)
+        {
+            length = left;
+            PutLittleEndian32(bytes, at + 4, static_cast<std::uint32_t>(length));
+        }
+        at += 8 + length;
+        if (length % 2 && at < bytes.size()) ++at; // chunks are padded to an even length
+    }
+}
+
+// The whole file, through SDL's file reader (so a missing file is reported as SDL reports it).
+bool ReadWholeFile(const char* path, std::string& bytes, std::string* detail, Result* failure)
 {
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (!file)
     {
         *detail = SDL_GetError();
-        return ERR_FILE_NOTFOUND;
+        *failure = ERR_FILE_NOTFOUND;
+        return false;
+    }
+    const Sint64 size = SDL_RWsize(file);
+    if (size < 0 || size > kMaxWavBytes)
+    {
+        SDL_RWclose(file);
+        *detail = size < 0 ? "the file's size cannot be read" : "the file is too large for a sound";
+        *failure = ERR_FORMAT;
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::size_t read = size > 0 ? SDL_RWread(file, bytes.data(), 1, bytes.size()) : 0;
+    SDL_RWclose(file);
+    bytes.resize(read);
+    return true;
+}
+
+} // namespace
+
+Result decodeWavFile(const char* path, PcmData* pcm, std::string* detail)
+{
+    std::string bytes;
+    Result failure = OK;
+    if (!ReadWholeFile(path, bytes, detail, &failure)) return failure;
+    if (bytes.empty())
+    {
+        *detail = "the file is empty";
+        return ERR_FORMAT;
+    }
+    CutChunksToTheFile(bytes);
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!file)
+    {
+        *detail = SDL_GetError();
+        return ERR_MEMORY;
     }
     SDL_AudioSpec desc;
     WavBuffer wav;
-    // SDL closes the file whatever the outcome (freesrc = 1).
+    // SDL closes the stream whatever the outcome (freesrc = 1).
     if (!SDL_LoadWAV_RW(file, 1, &desc, &wav.data, &wav.length))
     {
         *detail = SDL_GetError();

@@ -22,12 +22,19 @@ const std::vector<std::pair<std::string, unsigned>> BorderModeNames = {
 
 namespace
 {
+// A texture resource whose file could not be read is registered without a picture (so it is not
+// read again); it draws as a missing one.
+bool HasPicture(const std::shared_ptr<TResource<Texture>>& texture)
+{
+    return texture && texture->HasData() && texture->GetData()->HasImage();
+}
+
 std::shared_ptr<TResource<Texture>> FindOrLoadTexture(const std::string& path)
 {
     ResourceManager* resources = ResourceManager::Instance();
-    if (auto texture = resources->GetTexture(path)) return texture;
+    if (auto texture = resources->GetTexture(path)) return HasPicture(texture) ? texture : nullptr;
     auto loaded = std::dynamic_pointer_cast<TResource<Texture>>(resources->Load(path));
-    return loaded && loaded->HasData() ? loaded : nullptr;
+    return HasPicture(loaded) ? loaded : nullptr;
 }
 } // namespace
 
@@ -126,7 +133,7 @@ std::shared_ptr<TResource<Texture>> Renderable::ResolveTexture(bool forceReload)
     }
     // A picture that cannot be had shows as the default one, never as whatever the previous draw
     // left bound.
-    return mTexture ? mTexture : FindOrLoadTexture(kDefaultTexture);
+    return HasPicture(mTexture) ? mTexture : FindOrLoadTexture(kDefaultTexture);
 }
 
 bool Renderable::PrepareModel()

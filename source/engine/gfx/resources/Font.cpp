@@ -3,6 +3,8 @@
 #include "engine/core/FileIO.hpp"
 #include "engine/core/MessageBox.hpp"
 #include "engine/core/Paths.hpp"
+#include "engine/gfx/resources/FontFileCheck.hpp"
+#include "engine/gfx/resources/FontLibrary.hpp"
 #include "engine/gfx/resources/Model.hpp"
 
 // The rectangle packer's header first: it gives the packer's rectangle type its full definition,
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <sstream>
@@ -71,51 +75,51 @@ bool CheckBakeRequest(int firstCode, int endCode, int width, int height, float p
 
 // ---- the TrueType file ----
 
-std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
+// The file's bytes, or nothing (with the reason) when it cannot be read or is larger than a font.
+std::optional<std::string> ReadFontFile(const std::string& path, std::string& problem)
 {
-    const auto byte = [&bytes](std::size_t i)
-    { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-    return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-}
-
-std::uint32_t BigEndian16(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 8 |
-           static_cast<unsigned char>(bytes[at + 1]);
-}
-
-// The offset of the first font in the file, or -1 when its table directory, or a table it lists,
-// lies outside the file. The font reader trusts those offsets, so a cut-off file would have it
-// read past the end.
-long long FirstFontOffset(const std::string& bytes)
-{
-    const std::size_t size = bytes.size();
-    if (size < 12) return -1;
-    std::uint64_t offset = 0;
-    if (bytes.compare(0, 4, "ttcf") == 0)
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
     {
-        if (size < 16) return -1;
-        offset = BigEndian32(bytes, 12);
+        problem = "the file cannot be opened";
+        return std::nullopt;
     }
-    if (offset + 12 > size) return -1;
-    const std::uint64_t tables = BigEndian16(bytes, offset + 4);
-    if (offset + 12 + 16 * tables > size) return -1;
-    for (std::uint64_t t = 0; t < tables; ++t)
+    if (size > TrueTypeLimits::kMaxFileBytes)
     {
-        const std::uint64_t record = offset + 12 + 16 * t;
-        if (std::uint64_t(BigEndian32(bytes, record + 8)) + BigEndian32(bytes, record + 12) > size) return -1;
+        problem = "a font file of " + std::to_string(size) + " bytes is too large";
+        return std::nullopt;
     }
-    return offset <= std::uint64_t(std::numeric_limits<int>::max()) ? static_cast<long long>(offset) : -1;
+    std::optional<std::string> bytes = ReadTextFile(path);
+    if (!bytes) problem = "the file cannot be read";
+    return bytes;
 }
 
-bool OpenFont(const std::string& bytes, stbtt_fontinfo& font, const std::string& path)
+// A font that cannot be read safely is refused as a missing one is: the record keeps its names and
+// no tables, so its text is not drawn. The reason goes to standard output.
+void RefuseFont(const std::string& path, const std::string& problem)
 {
-    const long long offset = FirstFontOffset(bytes);
-    const bool opened =
-        offset >= 0 && stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(offset)) != 0;
-    KIV_ERROR_IF(!opened, "The font file \"%s\" is not a readable TrueType font", path.c_str());
-    return opened;
+    std::printf("The font \"%s\" is not read: %s\n", path.c_str(), problem.c_str());
+    KIV_ASSERT(false, "Font filename to use is wrong, provide right one");
+}
+
+// Opens the first font of the file once the check has passed it for the range.
+bool OpenFont(const std::string& bytes, int firstCode, int endCode, stbtt_fontinfo& font,
+              const std::string& path)
+{
+    const TrueTypeCheck check = CheckTrueTypeFont(bytes, firstCode, endCode);
+    if (!check.Readable())
+    {
+        RefuseFont(path, check.problem);
+        return false;
+    }
+    std::string fault;
+    bool opened = false;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool ran =
+        RunFontLibrary([&] { opened = stbtt_InitFont(&font, data, check.fontOffset) != 0; }, fault);
+    if (!ran || !opened) RefuseFont(path, ran ? "the font library cannot open it" : fault);
+    return ran && opened;
 }
 
 // ---- the atlas ----
@@ -168,6 +172,12 @@ void PackInRows(stbrp_rect* rects, int count, int width, int height)
     for (; i < count; ++i)
     {
         stbrp_rect& r = rects[i];
+        // A glyph box turned inside out has no cell; the checked fonts have none.
+        if (r.w < 0 || r.h < 0)
+        {
+            r.was_packed = 0;
+            continue;
+        }
         if (x + r.w > width)
         {
             x = 0;
@@ -389,20 +399,30 @@ AtlasBake BakeFontAtlas(const stbtt_fontinfo& font, int firstCode, int endCode, 
         return result;
     }
 
-    PackContext pack;
-    if (!pack.Begin(pixels.data(), width, height))
+    bool begun = false;
+    const bool ran = RunFontLibrary(
+        [&]
+        {
+            PackContext pack;
+            begun = pack.Begin(pixels.data(), width, height);
+            if (!begun) return;
+            stbtt_pack_range range{};
+            range.font_size = pixelSize;
+            range.first_unicode_codepoint_in_range = firstCode;
+            range.num_chars = static_cast<int>(count);
+            range.chardata_for_range = chars.data();
+            const int gathered = stbtt_PackFontRangesGatherRects(pack.Get(), &font, &range, 1, rects.data());
+            PackInRows(rects.data(), gathered, width - kPadding, height - kPadding);
+            result.packed =
+                stbtt_PackFontRangesRenderIntoRects(pack.Get(), &font, &range, 1, rects.data()) != 0;
+        },
+        result.fault);
+    if (!ran) return result;
+    if (!begun)
     {
         KIV_ERROR_IF(true, "ERROR WHILE LOADING FONT");
         return result;
     }
-    stbtt_pack_range range{};
-    range.font_size = pixelSize;
-    range.first_unicode_codepoint_in_range = firstCode;
-    range.num_chars = static_cast<int>(count);
-    range.chardata_for_range = chars.data();
-    const int gathered = stbtt_PackFontRangesGatherRects(pack.Get(), &font, &range, 1, rects.data());
-    PackInRows(rects.data(), gathered, width - kPadding, height - kPadding);
-    result.packed = stbtt_PackFontRangesRenderIntoRects(pack.Get(), &font, &range, 1, rects.data()) != 0;
     KIV_ERROR_IF(!result.packed, "problem when packing font");
 
     result.cells.reserve(count);
@@ -425,14 +445,29 @@ FontLoadResult LoadFont(const std::string& trueTypePath, int firstCode, int endC
     info->FontBitmapFileName = atlasPath.empty() ? FontInfo::kDefaultAtlas : atlasPath;
     if (!CheckBakeRequest(firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName)) return {};
 
-    const std::optional<std::string> bytes = ReadTextFile(NormalizePath(trueTypePath));
-    KIV_ASSERT(bytes.has_value(), "Font filename to use is wrong, provide right one");
-    if (!bytes) return {};
+    std::string problem;
+    const std::optional<std::string> bytes = ReadFontFile(NormalizePath(trueTypePath), problem);
+    if (!bytes)
+    {
+        RefuseFont(trueTypePath, problem);
+        return {};
+    }
     stbtt_fontinfo font{};
-    if (!OpenFont(*bytes, font, trueTypePath)) return {};
+    if (!OpenFont(*bytes, firstCode, endCode, font, trueTypePath)) return {};
     const AtlasBake bake =
         BakeFontAtlas(font, firstCode, endCode, width, height, pixelSize, info->FontBitmapFileName);
-    FillMetrics(font, bake, firstCode, endCode, width, height, pixelSize, *info);
+    // Filled aside, so a fault of the library halfway leaves the record as it was.
+    FontInfo filled = *info;
+    std::string fault = bake.fault;
+    if (fault.empty())
+        RunFontLibrary([&] { FillMetrics(font, bake, firstCode, endCode, width, height, pixelSize, filled); },
+                       fault);
+    if (!fault.empty())
+    {
+        RefuseFont(trueTypePath, fault);
+        return {};
+    }
+    *info = std::move(filled);
     return {true, bake.written};
 }
 

@@ -54,6 +54,8 @@ struct AtlasBake
     bool packed = false;
     // The PNG was written.
     bool written = false;
+    // Empty unless one of the font library's own checks failed (nothing is written then).
+    std::string fault;
 };
 
 // Packs and rasterises the codes first up to (not including) end at the pixel height into a
@@ -61,7 +63,9 @@ struct AtlasBake
 // greyscale PNG. An atlas too small for the range shows the box "problem when packing font"; the
 // glyphs that did not fit get empty cells and the PNG is still written. A PNG that cannot be
 // written is reported in a box. Refuses (with a box, before allocating anything) a request
-// outside the limits above or a path IsAtlasPathAllowed refuses.
+// outside the limits above or a path IsAtlasPathAllowed refuses. The font is expected to have
+// passed CheckTrueTypeFont for the range; should the library still fail one of its own checks, the
+// bake stops with the fault and writes nothing.
 AtlasBake BakeFontAtlas(const stbtt_fontinfo& font, int firstCode, int endCode, int width, int height,
                         float pixelSize, const std::string& pngPath);
 

@@ -1,9 +1,9 @@
 #include "engine/gfx/resources/Texture.hpp"
 
 #include "engine/gfx/resources/GlCheck.hpp"
+#include "engine/gfx/resources/PictureFile.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -121,8 +121,16 @@ Texture::~Texture()
 
 bool Texture::LoadImage(const std::string& path)
 {
-    SetSurface(NormalizeSurface(IMG_Load(path.c_str())));
+    std::string problem;
+    SDL_Surface* decoded = ReadPictureFile(path, problem);
+    if (!decoded) std::printf("The picture \"%s\" is not read: %s\n", path.c_str(), problem.c_str());
+    SetSurface(NormalizeSurface(decoded));
     return mSurface != nullptr;
+}
+
+bool Texture::HasImage() const
+{
+    return mSurface != nullptr || mHasPixels;
 }
 
 void Texture::SetSurface(SDL_Surface* surface)
@@ -149,6 +157,7 @@ void Texture::DeleteGLTexture()
     glDeleteTextures(1, &mId);
     glBindTexture(GL_TEXTURE_2D, 0);
     mId = 0;
+    mHasPixels = false;
 }
 
 bool Texture::CreateGLTexture()
@@ -208,6 +217,7 @@ void Texture::Upload()
     const bool locked = SDL_MUSTLOCK(mSurface) && SDL_LockSurface(mSurface) == 0;
     FlipRows(mSurface);
     SendPixels(mSurface, mPixelFormat);
+    mHasPixels = true;
     if (locked) SDL_UnlockSurface(mSurface);
     FreeSurface();
 }

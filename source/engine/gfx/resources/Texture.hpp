@@ -54,9 +54,13 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Decodes a PNG into the surface, normalised, and takes the size from it. Touches no GL state,
-    // so loader threads call it. False, with no surface kept, when the file cannot be decoded.
+    // Decodes a PNG into the surface, normalised, and takes the size from it (ReadPictureFile: the
+    // file is checked before it is decoded). Touches no GL state, so loader threads call it. False,
+    // with no surface kept and the reason printed, when the file cannot be decoded.
     bool LoadImage(const std::string& path);
+    // A decoded image waiting for its upload, or a GL texture holding one: false for a picture that
+    // could not be read (its GL texture, if made, is empty), which is drawn as the default picture.
+    bool HasImage() const;
     // Holds a surface as it is (no normalisation); the texture frees it.
     void SetSurface(SDL_Surface* surface);
     SDL_Surface* GetSurface() const { return mSurface; }
@@ -85,6 +89,7 @@ private:
     SDL_Surface* mSurface = nullptr;
     GLuint mId = 0;
     GLenum mPixelFormat = GL_RGB;
+    bool mHasPixels = false;
 };
 
 } // namespace Kiv

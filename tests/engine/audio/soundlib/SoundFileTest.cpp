@@ -1,5 +1,6 @@
 // Sound files: the WAV formats the decoder takes, and files it must refuse without harm.
 #include "SoundRig.hpp"
+#include "support/LargestAllocation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,26 @@ TEST(SoundFile, BrokenFilesAreRefusedWithAResult)
         Sound sound = rig.load("placeholder.wav", sine(0.1, 441.0, 0.2f)); // the handle is emptied on failure
         EXPECT_EQ(rig.system().createSound(path.c_str(), MODE_DEFAULT, &sound), c.expected) << c.name;
         EXPECT_FALSE(sound) << c.name;
+    }
+}
+
+// A damaged header stating a data chunk of four gigabytes: the reader takes the samples the file
+// holds, as for a file cut off, and no more memory than the file's size.
+TEST(SoundFile, AChunkStatingMoreThanTheFileHoldsIsReadAsFarAsTheFileGoes)
+{
+    SoundRig rig(OutputKind::Silent);
+    const std::string whole = header(0xFF0003FFu) + std::string(200, '\x10');
+    // SDL also reads a file that lacks its "RIFF" header and starts at "WAVE".
+    for (const std::string& bytes : {whole, whole.substr(8)})
+    {
+        const std::string path = rig.folder().writeBytes("huge-data-chunk.wav", bytes);
+        Sound sound;
+        Result result = ERR_FORMAT;
+        const long long largest = KivTest::LargestAllocationDuring(
+            [&] { result = rig.system().createSound(path.c_str(), MODE_DEFAULT, &sound); });
+        EXPECT_EQ(result, OK) << bytes.substr(0, 4);
+        EXPECT_TRUE(sound);
+        if (largest >= 0) EXPECT_LT(largest, 1 << 20) << bytes.substr(0, 4);
     }
 }
 

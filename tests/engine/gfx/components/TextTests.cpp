@@ -12,6 +12,8 @@
 #include "engine/manager/GameObject.hpp"
 #include "engine/resources/ResourceManager.hpp"
 
+#include "support/DamagedFiles.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,7 +176,11 @@ TEST_F(TextInScene, AFontThatCannotBeBakedIsReportedAndDrawsNothing)
         {{{"filename", "../escape.png"}}, "is not a .png file under Resources/Fonts/"},
         {{{"m_end_char", 32}}, "holds no character"},
         {{{"m_bitmap_width", 0}}, "is not possible"},
+        // A font the font library would follow out of its file.
+        {{{"m_font_using", "Damaged"}}, "Font filename to use is wrong, provide right one"},
     };
+    KivTest::WriteFile(engine.WorkPath("Resources/Fonts/sources/Damaged.ttf"),
+                       KivTest::DamagedFonts()[0].bytes);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.extra.dump());

@@ -2,13 +2,17 @@
 // working folder and compared with what the font library itself reports, and a small hand-made
 // font record whose numbers make every step of the layout visible. No GL context is needed.
 #include "engine/gfx/resources/Font.hpp"
+#include "engine/gfx/resources/FontLibrary.hpp"
 #include "engine/gfx/resources/Model.hpp"
+#include "support/DamagedFiles.hpp"
+#include "support/LargestAllocation.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -250,9 +254,14 @@ TEST_F(FontFolder, UnreadableFontsAndUnwritableAtlasesAreReported)
         KivTest::WriteFile("cut.ttf", head);
         KivTest::BoxRecorder boxes;
         FontInfo info;
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(LoadFont("cut.ttf", 32, 127, 64, 64, 16.0f, &info, "Resources/Fonts/cut.png").fontRead);
-        EXPECT_NE(BoxTexts(boxes).find("is not a readable TrueType font"), std::string::npos)
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(BoxTexts(boxes).find("Font filename to use is wrong, provide right one"), std::string::npos)
             << BoxTexts(boxes);
+        EXPECT_NE(printed.find("The font \"cut.ttf\" is not read: its table directory is cut off"),
+                  std::string::npos)
+            << printed;
         EXPECT_FALSE(Exists("Resources/Fonts/cut.png"));
     }
     {
@@ -265,6 +274,98 @@ TEST_F(FontFolder, UnreadableFontsAndUnwritableAtlasesAreReported)
         EXPECT_NE(BoxTexts(boxes).find("Could not write the font atlas"), std::string::npos)
             << BoxTexts(boxes);
     }
+}
+
+// ---- damaged and unusual fonts ----
+
+TEST_F(FontFolder, SmallTrueTypeAndCffFontsBakeTheirOutlinesAndKerning)
+{
+    const std::pair<const char*, std::string> fonts[] = {{"small.ttf", KivTest::TestTrueTypeFont()},
+                                                         {"small-cff.ttf", KivTest::TestCffFont()}};
+    for (const auto& [name, bytes] : fonts)
+    {
+        SCOPED_TRACE(name);
+        KivTest::WriteFile(name, bytes);
+        FontInfo info;
+        ASSERT_TRUE(LoadFont(name, 32, 128, 128, 128, 20.0f, &info, "Resources/Fonts/small.png").fontRead);
+        const GlyphInfo& a = *info.FindGlyph('A');
+        const GlyphInfo& b = *info.FindGlyph('B');
+        // An em of 1000 units, ascent 800 and descent -200: 20 pixels are 1000 units.
+        EXPECT_FLOAT_EQ(a.X1, 500 * 0.02f);
+        EXPECT_FLOAT_EQ(a.Y1, 700 * 0.02f);
+        EXPECT_FLOAT_EQ(b.X0, 100 * 0.02f); // the component placed 100 units to the right
+        EXPECT_FLOAT_EQ(a.Advance, 550 * 0.02f);
+        EXPECT_FALSE(CellIsEmpty(b));
+        const Picture atlas = ReadPicture("Resources/Fonts/small.png");
+        EXPECT_GT(
+            std::count_if(atlas.pixels.begin(), atlas.pixels.end(), [](unsigned char p) { return p > 128; }),
+            100);
+    }
+    FontInfo info;
+    ASSERT_TRUE(LoadFont("small.ttf", 32, 128, 128, 128, 20.0f, &info, "Resources/Fonts/small.png").fontRead);
+    EXPECT_FLOAT_EQ(info.KerningBetween(*info.FindGlyph('A'), *info.FindGlyph('B')), -100 * 0.02f);
+}
+
+// Each damage is one the font library would follow out of the file, trip an assertion over or
+// recurse on without end: the font is refused as a missing one is, with the reason printed.
+TEST_F(FontFolder, DamagedFontsAreRefusedLikeAMissingFontWithTheirReason)
+{
+    for (const KivTest::DamagedFile& file : KivTest::DamagedFonts())
+    {
+        SCOPED_TRACE(file.name);
+        KivTest::WriteFile(file.name, file.bytes);
+        KivTest::BoxRecorder boxes;
+        FontInfo info;
+        testing::internal::CaptureStdout();
+        FontLoadResult result;
+        const long long largest = KivTest::LargestAllocationDuring(
+            [&] { result = LoadFont(file.name, 32, 128, 128, 128, 20.0f, &info, "Resources/Fonts/d.png"); });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (largest >= 0) EXPECT_LT(largest, 1 << 20);
+        EXPECT_FALSE(result.fontRead);
+        EXPECT_FALSE(info.HasTables());
+        EXPECT_EQ(info.FontFileName, file.name);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << BoxTexts(boxes);
+        EXPECT_NE(boxes.Boxes()[0].text.find("\"Font filename to use is wrong, provide right one\""),
+                  std::string::npos);
+        EXPECT_NE(printed.find("The font \"" + file.name + "\" is not read: "), std::string::npos) << printed;
+        EXPECT_NE(printed.find(file.problem), std::string::npos) << printed;
+        EXPECT_FALSE(Exists("Resources/Fonts/d.png"));
+        // The record still lays text out: nothing.
+        EXPECT_TRUE(CreateTextMesh(&info, "AB").model->vertices.empty());
+    }
+}
+
+TEST(FontLibrary, AFailedAssertionOfTheLibraryIsReportedAndWhatItAllocatedIsFreed)
+{
+    // The library opens a character map of format 2 and asserts only when a code is looked up.
+    KivTest::FontTables tables = KivTest::TestTrueTypeTables();
+    KivTest::Put16(tables["cmap"], 12, 2);
+    const std::string bytes = KivTest::AssembleFont(tables);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    stbtt_fontinfo font{};
+    ASSERT_EQ(stbtt_InitFont(&font, data, 0), 1);
+
+    std::string fault;
+    stbtt_vertex* kept = nullptr;
+    const bool ran = RunFontLibrary(
+        [&]
+        {
+            // Memory the library hands out before the failing call is freed with the rest.
+            EXPECT_GT(stbtt_GetGlyphShape(&font, 1, &kept), 0);
+            stbtt_FindGlyphIndex(&font, 'A');
+            ADD_FAILURE() << "the library went on past its failed check";
+        },
+        fault);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(fault.find("the font library's check \"0\""), std::string::npos) << fault;
+
+    // Work that passes its checks runs to its end and keeps what it made.
+    stbtt_vertex* shape = nullptr;
+    int vertices = 0;
+    EXPECT_TRUE(RunFontLibrary([&] { vertices = stbtt_GetGlyphShape(&font, 1, &shape); }, fault));
+    EXPECT_EQ(vertices, 4);
+    stbtt_FreeShape(&font, shape);
 }
 
 // ---- layout, with a record made by hand ----
