@@ -10,15 +10,15 @@ namespace
 const Curve kEase = Curve::bezier(0.25f, 0, 0.75f, 1);
 
 // A small landscape with a wanderer: sky, sun, hills and the hero as a figure.
-void AddLandscape(CharacterSpec& spec)
+void AddLandscape(CharacterSpec& character)
 {
-    spec.bone({.name = "root"})
+    character.bone({.name = "root"})
         .bone({.name = "sky", .parent = "root"})
         .bone({.name = "sun", .parent = "root", .x = -120, .y = 40})
         .bone({.name = "hills", .parent = "root", .y = -60})
         .bone({.name = "walker", .parent = "root", .x = -150, .y = -40})
         .bone({.name = "walker_head", .parent = "walker", .y = 34});
-    spec.part({.slot = "sky",
+    character.part({.slot = "sky",
                .bone = "sky",
                .image = "sky",
                .width = 400,
@@ -54,64 +54,64 @@ void AddLandscape(CharacterSpec& spec)
 
 CharacterSpec intro()
 {
-    CharacterSpec spec("intro");
-    AddLandscape(spec);
+    CharacterSpec character("intro");
+    AddLandscape(character);
     // Dawn: the sun rises over the hills.
-    spec.animation("Escena1")
+    character.animation("Escena1")
         .translate("sun", {{0, 0, -80, kEase}, {3.0f, 0, 0}})
         .color("sky", {{0, "303040ff"}, {3.0f, "ffffffff"}});
     // The wanderer sets out.
-    spec.animation("Escena2")
+    character.animation("Escena2")
         .translate("walker", {{0, 0, 0}, {3.0f, 150, 0}})
         .translate("walker_head",
                    {{0, 0, 0}, {0.5f, 0, 2}, {1.0f, 0, 0}, {1.5f, 0, 2}, {2.0f, 0, 0}, {3.0f, 0, 0}});
     // Storm clouds: the sky darkens, the wanderer stops and looks back.
-    spec.animation("Escena3")
+    character.animation("Escena3")
         .translate("walker", {{0, 150, 0}})
         .rotate("walker_head", {{0, 0}, {1.0f, 20, 0, kEase}, {2.0f, -10}, {3.0f, 0}})
         .color("sky", {{0, "ffffffff"}, {3.0f, "606080ff"}});
     // On toward the mountains, fading into the night.
-    spec.animation("Escena4")
+    character.animation("Escena4")
         .translate("walker", {{0, 150, 0}, {3.0f, 300, 10}})
         .color("walker", {{2.0f, "ffffffff"}, {3.0f, "ffffff00"}})
         .color("walker_head", {{2.0f, "ffffffff"}, {3.0f, "ffffff00"}})
         .color("sky", {{0, "606080ff"}, {3.0f, "101020ff"}});
-    return spec;
+    return character;
 }
 
 CharacterSpec credits()
 {
-    CharacterSpec spec("credits");
-    spec.bone({.name = "root"}).bone({.name = "roll", .parent = "root", .y = -300});
+    CharacterSpec character("credits");
+    character.bone({.name = "root"}).bone({.name = "roll", .parent = "root", .y = -300});
     // A roll of title and name bars, read from the bottom up as it scrolls.
     const char* lines[] = {"title", "line1", "line2", "line3", "line4", "line5"};
     for (int i = 0; i < 6; ++i)
-        spec.part({.slot = lines[i],
+        character.part({.slot = lines[i],
                    .bone = "roll",
                    .image = lines[i],
                    .width = i == 0 ? 220 : 160,
                    .height = i == 0 ? 36 : 18,
                    .color = i == 0 ? Rgba{240, 220, 160, 255} : Rgba{220, 220, 230, 255},
                    .y = -60.0f * static_cast<float>(i)});
-    spec.animation("Credits").translate("roll", {{0, 0, 0}, {20.0f, 0, 900}});
-    return spec;
+    character.animation("Credits").translate("roll", {{0, 0, 0}, {20.0f, 0, 900}});
+    return character;
 }
 
 CharacterSpec finalAnim()
 {
-    CharacterSpec spec("final_anim");
-    AddLandscape(spec);
-    spec.animation("Stand").translate("walker", {{0, 150, 0}, {1.0f, 150, 0}});
-    spec.animation("Look").rotate("walker_head", {{0, 0}, {0.5f, 15}, {1.0f, 0}});
-    spec.animation("Walk").translate("walker", {{0, 0, 0}, {1.0f, 60, 0}});
-    spec.animation("Kneel").translate("walker", {{0, 150, 0}, {0.5f, 150, -10}, {1.0f, 150, 0}});
-    spec.animation("Rise").translate("walker", {{0, 150, -10}, {1.0f, 150, 0}});
+    CharacterSpec character("final_anim");
+    AddLandscape(character);
+    character.animation("Stand").translate("walker", {{0, 150, 0}, {1.0f, 150, 0}});
+    character.animation("Look").rotate("walker_head", {{0, 0}, {0.5f, 15}, {1.0f, 0}});
+    character.animation("Walk").translate("walker", {{0, 0, 0}, {1.0f, 60, 0}});
+    character.animation("Kneel").translate("walker", {{0, 150, 0}, {0.5f, 150, -10}, {1.0f, 150, 0}});
+    character.animation("Rise").translate("walker", {{0, 150, -10}, {1.0f, 150, 0}});
     // The closing scene: the sun sets behind the hills and the wanderer walks into it.
-    spec.animation("Final")
+    character.animation("Final")
         .translate("sun", {{0, 0, 0, kEase}, {4.0f, 0, -90}})
         .translate("walker", {{0, 150, 0}, {4.0f, 260, 20}})
         .color("sky", {{0, "ffffffff"}, {4.0f, "202030ff"}});
-    return spec;
+    return character;
 }
 
 } // namespace SkeletonGen
